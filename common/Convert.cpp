@@ -1,0 +1,116 @@
+// SPDX-License-Identifier: MIT
+// Numeric text to 16-bit integers with exact half-to-even rounding, and UTF-8 counting.
+#include "common/Convert.h"
+
+#include <clocale>
+#include <cstdint>
+
+namespace vistela {
+namespace {
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Length in bytes of the character starting at `pos`: a well-formed UTF-8 sequence, or one
+// byte for anything else (a stray continuation byte, a cut sequence, an invalid lead byte).
+std::size_t CharLength(std::string_view text, std::size_t pos) {
+    const auto lead = static_cast<unsigned char>(text[pos]);
+    std::size_t length = 1;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+    }
+    if (pos + length > text.size()) return 1;
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((static_cast<unsigned char>(text[pos + i]) & 0xC0) != 0x80) return 1;
+    }
+    return length;
+}
+
+}  // namespace
+
+char LocaleDecimalPoint() {
+    const std::lconv* conv = std::localeconv();
+    if (conv == nullptr || conv->decimal_point == nullptr || conv->decimal_point[0] == '\0') {
+        return '.';
+    }
+    return conv->decimal_point[0];
+}
+
+std::optional<std::int16_t> ToInt16(std::string_view text, char decimalPoint) {
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && IsBlank(text[begin])) ++begin;
+    while (end > begin && IsBlank(text[end - 1])) --end;
+    std::string_view number = text.substr(begin, end - begin);
+
+    bool negative = false;
+    if (!number.empty() && (number.front() == '+' || number.front() == '-')) {
+        negative = number.front() == '-';
+        number.remove_prefix(1);
+    }
+
+    std::string_view whole = number;
+    std::string_view fraction;
+    if (const std::size_t point = number.find(decimalPoint); point != std::string_view::npos) {
+        whole = number.substr(0, point);
+        fraction = number.substr(point + 1);
+    }
+    if (whole.empty() && fraction.empty()) return std::nullopt;
+    for (char c : whole) {
+        if (!IsDigit(c)) return std::nullopt;
+    }
+    for (char c : fraction) {
+        if (!IsDigit(c)) return std::nullopt;  // also a second decimal point
+    }
+
+    // The magnitude of the whole part, stopped as soon as it is beyond any 16-bit result.
+    constexpr std::int32_t kBeyond = 40000;
+    std::int32_t magnitude = 0;
+    for (char c : whole) {
+        magnitude = magnitude * 10 + (c - '0');
+        if (magnitude > kBeyond) return std::nullopt;
+    }
+
+    // Round on the digits: above a half goes up, below stays, exactly a half goes to even.
+    if (!fraction.empty()) {
+        const char first = fraction.front();
+        bool roundUp = first > '5';
+        if (first == '5') {
+            const bool moreThanHalf = fraction.find_first_not_of('0', 1) != std::string_view::npos;
+            roundUp = moreThanHalf || (magnitude % 2 != 0);
+        }
+        if (roundUp) ++magnitude;
+    }
+
+    const std::int32_t value = negative ? -magnitude : magnitude;
+    if (value < INT16_MIN || value > INT16_MAX) return std::nullopt;
+    return static_cast<std::int16_t>(value);
+}
+
+std::optional<std::int16_t> MulInt16(std::int16_t a, std::int16_t b) {
+    const std::int32_t product = static_cast<std::int32_t>(a) * static_cast<std::int32_t>(b);
+    if (product < INT16_MIN || product > INT16_MAX) return std::nullopt;
+    return static_cast<std::int16_t>(product);
+}
+
+std::size_t CharCount(std::string_view utf8) {
+    std::size_t count = 0;
+    for (std::size_t pos = 0; pos < utf8.size(); pos += CharLength(utf8, pos)) ++count;
+    return count;
+}
+
+std::string_view FirstChars(std::string_view utf8, std::size_t count) {
+    std::size_t pos = 0;
+    for (std::size_t n = 0; n < count && pos < utf8.size(); ++n) pos += CharLength(utf8, pos);
+    return utf8.substr(0, pos);
+}
+
+}  // namespace vistela

@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: MIT
+// The per-user store values, and the three settings of a notifier resolved at start-up.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <variant>
+
+#include "common/UserStore.h"
+
+namespace vistela {
+
+// Empty, a text or a 32-bit integer.
+using RegVariant = std::variant<std::monostate, std::string, std::int32_t>;
+// "" for empty, the text itself, or the integer's decimal text.
+std::string VariantText(const RegVariant& value);
+
+// The values that start-up resolves once and the rest of the program reads.
+struct SharedSettings {
+    std::string IniFile;          // full path of Param.ini beside the executable
+    std::string CurrentLanguage;  // "fr", "en", or whatever the settings hold
+    std::int16_t ScanTicks = 0;   // scan period in minutes x 6: 10-second ticks between polls
+};
+
+inline constexpr const char* kSettingsSubKey = "SoftWare\\Orvanti\\Vistela\\Settings";
+inline constexpr std::int16_t kDefaultPeriodMinutes = 15;
+
+namespace modRegistre {
+
+// 0: read into `value`; a store error code: not readable; -1: neither text nor 32-bit number.
+std::int32_t RegQueryValue(UserStore& store, UserStore::Key key, const std::string& name,
+                           RegVariant& value);
+// The value under the current user's `subKey`, or empty.
+RegVariant RegReadValue(UserStore& store, const std::string& subKey, const std::string& name);
+// Reads Param.ini at `settings.IniFile`, then the store, then the defaults. Sets
+// CurrentLanguage and ScanTicks and returns the info-page address (possibly empty).
+std::string LoadSettings(SharedSettings& settings, UserStore& store);
+
+}  // namespace modRegistre
+}  // namespace vistela

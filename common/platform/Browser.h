@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: MIT
+// A web pane: navigation, load events, and the events of the document it shows.
+#pragma once
+
+#include <string>
+
+namespace vistela {
+
+// How a pane treats failures, clicks and its own context menu; fixed when the pane is made.
+struct PanePolicy {
+    bool showErrorPage = false;     // false: a failed load shows no error page
+    bool refuseLinkClicks = false;  // true: clicked links and click-submitted forms are refused
+};
+
+enum class NavigationKind { Typed, LinkClicked, FormSubmitted, BackForward, Reload, Redirect, Other };
+
+// Whether a pane lets a navigation of the given kind happen.
+bool AcceptsNavigation(const PanePolicy& policy, NavigationKind kind);
+
+// Receives the events of the document a pane shows, once attached to it.
+class DocumentEvents {
+public:
+    virtual ~DocumentEvents() = default;
+    // A right click in the page. The pane's own context menu never appears.
+    virtual void OnContextMenu() = 0;
+};
+
+class BrowserEvents {
+public:
+    virtual ~BrowserEvents() = default;
+    virtual void OnDocumentComplete() = 0;
+    virtual void OnNavigateError() {}
+};
+
+class Browser {
+public:
+    virtual ~Browser() = default;
+    virtual void SetListener(BrowserEvents* listener) = 0;
+    virtual void Navigate(const std::string& url) = 0;
+    // Attaches a receiver to the document now shown (replacing any earlier one); nullptr
+    // detaches it, after which no document event is delivered.
+    virtual void AttachDocument(DocumentEvents* receiver) = 0;
+};
+
+}  // namespace vistela

@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: MIT
+// File-system and process facts that differ between platforms.
+#pragma once
+
+#include <string>
+
+namespace vistela::sys {
+
+// ".exe" on Windows, "" elsewhere: the suffix of built copies and uninstallers.
+std::string ExecutableSuffix();
+// The platform's folder separator, as text.
+std::string PathSeparator();
+// A regular file that is neither hidden nor a system file.
+bool IsOrdinaryFile(const std::string& path);
+// Name of the first ordinary file in `folder` whose name starts with `prefix` (any letter
+// case on Windows) and ends with `suffix`, in the order the folder lists them; "" if none.
+std::string FirstMatchingFile(const std::string& folder, const std::string& prefix,
+                              const std::string& suffix);
+// Folder that local builds go into: C:\Vistela on Windows, $HOME/Vistela elsewhere.
+std::string LocalBuildBase();
+// The per-user store file (where the store is a file): $XDG_CONFIG_HOME/Orvanti/Vistela/Settings.reg.
+std::string UserStoreFilePath();
+// True when the process runs with the super-user's rights.
+bool RunsAsSuperUser();
+
+}  // namespace vistela::sys

@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: MIT
+// Set-up of the embedded browser engine, before the QApplication is created.
+#pragma once
+
+namespace vistela {
+
+// Shares GL contexts as the engine requires, and keeps the engine's sandbox unless the process
+// runs as the super-user, where the engine cannot start with it. Decided from the effective
+// user, whatever the environment says.
+void PrepareBrowserEngine();
+
+// Whether the sandbox must be turned off for a process of this effective user id.
+bool SandboxMustBeDisabled(unsigned long effectiveUserId);
+
+}  // namespace vistela

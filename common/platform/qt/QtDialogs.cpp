@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: MIT
+// Message boxes on QMessageBox and the open-file dialog on QFileDialog.
+#include "common/platform/qt/QtDialogs.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QStringList>
+
+#include "common/platform/qt/QtText.h"
+
+namespace vistela {
+
+namespace {
+
+const char kTitle[] = "Vistela";
+
+// "description|pattern[|description|pattern...]" as a Qt filter: "description (pattern)",
+// several patterns of one entry separated by blanks, entries by ";;".
+QString QtFilter(const std::string& filter) {
+    const QStringList parts = ToQt(filter).split(QLatin1Char('|'));
+    QStringList entries;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns;
+        for (const QString& pattern : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            if (!pattern.trimmed().isEmpty()) patterns << pattern.trimmed();
+        }
+        entries << parts[i].trimmed() + QLatin1String(" (") + patterns.join(QLatin1Char(' ')) +
+                       QLatin1Char(')');
+    }
+    return entries.join(QLatin1String(";;"));
+}
+
+}  // namespace
+
+int QtDialogs::MsgBox(const std::string& text, int style) {
+    QMessageBox box(parent_);
+    box.setWindowTitle(QLatin1String(kTitle));
+    box.setTextFormat(Qt::PlainText);
+    box.setText(ToQt(text));
+    if (style != kMsgQuestionYesDefault && style != kMsgQuestionNoDefault) {
+        box.setIcon(style == kMsgStop ? QMessageBox::Critical : QMessageBox::NoIcon);
+        box.setStandardButtons(QMessageBox::Ok);
+        box.exec();
+        return kAnswerOk;
+    }
+    box.setIcon(QMessageBox::Question);
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    box.setDefaultButton(style == kMsgQuestionYesDefault ? QMessageBox::Yes : QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    box.exec();
+    return box.clickedButton() == box.button(QMessageBox::Yes) ? kAnswerYes : kAnswerNo;
+}
+
+FileChoice QtDialogs::OpenFile(const std::string& title, const std::string& filter) {
+    const QString path =
+        QFileDialog::getOpenFileName(parent_, ToQt(title), QString(), QtFilter(filter));
+    if (path.isEmpty()) return {};
+    return {FromQt(path), FromQt(QFileInfo(path).fileName())};
+}
+
+}  // namespace vistela

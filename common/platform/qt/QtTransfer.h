@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: MIT
+// Transfer on QNetworkAccessManager.
+#pragma once
+
+#include <QByteArray>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <chrono>
+
+#include "common/platform/Transfer.h"
+
+class QNetworkReply;
+
+namespace vistela {
+
+// One GET at a time. Execute while a request is still running drops that request silently (no
+// state is reported for it) and starts the new one. A request that runs past the deadline or
+// whose body grows past the size cap fails with state 11.
+class QtTransfer final : public QObject, public Transfer {
+    Q_OBJECT
+  public:
+    static constexpr std::chrono::milliseconds kDefaultDeadline{60'000};
+    static constexpr qsizetype kDefaultSizeCap = 64 * 1024 * 1024;
+
+    explicit QtTransfer(QObject* parent = nullptr);
+    ~QtTransfer() override;
+
+    void SetListener(TransferListener* listener) override;
+    void Execute(const std::string& url) override;
+    std::string GetChunk(int size) override;
+    bool StillExecuting() const override;
+
+    // Limits of the following requests.
+    void SetDeadline(std::chrono::milliseconds deadline) { deadline_ = deadline; }
+    void SetSizeCap(qsizetype bytes) { sizeCap_ = bytes; }
+
+  private:
+    void ReadAvailable(QNetworkReply* reply);
+    void Finish(QNetworkReply* reply);
+    void DropReply();
+    void Report(std::int16_t state);
+
+    QNetworkAccessManager manager_;
+    QPointer<QNetworkReply> reply_;
+    QTimer deadlineTimer_;
+    std::chrono::milliseconds deadline_ = kDefaultDeadline;
+    qsizetype sizeCap_ = kDefaultSizeCap;
+    TransferListener* listener_ = nullptr;
+    bool executing_ = false;
+    quint64 generation_ = 0;  // counts Execute calls; a queued report of an older one is dropped
+    QByteArray body_;         // the completed answer
+    qsizetype readPos_ = 0;   // bytes of body_ already handed out by GetChunk
+};
+
+}  // namespace vistela

@@ -1,0 +1,113 @@
+// SPDX-License-Identifier: MIT
+// File-system and process facts on Windows: attribute flags, wildcard search, ".exe".
+#include "common/platform/System.h"
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace vistela::sys {
+namespace {
+
+std::wstring Wide(const std::string& utf8) {
+    if (utf8.empty()) return {};
+    const int size =
+        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    if (size <= 0) return {};
+    std::wstring wide(static_cast<std::size_t>(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), size);
+    return wide;
+}
+
+std::string Utf8(const std::wstring& wide) {
+    if (wide.empty()) return {};
+    const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
+                                         nullptr, 0, nullptr, nullptr);
+    if (size <= 0) return {};
+    std::string utf8(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), size,
+                        nullptr, nullptr);
+    return utf8;
+}
+
+bool IsOrdinaryAttributes(DWORD attributes) {
+    constexpr DWORD kNotOrdinary =
+        FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & kNotOrdinary) == 0;
+}
+
+// Case-insensitive equality of two UTF-16 pieces, as the file system compares names.
+bool SameNamePiece(const wchar_t* a, const wchar_t* b, std::size_t length) {
+    if (length == 0) return true;
+    return CompareStringOrdinal(a, static_cast<int>(length), b, static_cast<int>(length), TRUE) ==
+           CSTR_EQUAL;
+}
+
+// The search also matches short (8.3) names; keep only long names that really fit.
+bool NameFits(const std::wstring& name, const std::wstring& prefix, const std::wstring& suffix) {
+    if (name.size() < prefix.size() + suffix.size()) return false;
+    return SameNamePiece(name.data(), prefix.data(), prefix.size()) &&
+           SameNamePiece(name.data() + name.size() - suffix.size(), suffix.data(), suffix.size());
+}
+
+}  // namespace
+
+std::string ExecutableSuffix() {
+    return ".exe";
+}
+
+std::string PathSeparator() {
+    return "\\";
+}
+
+bool IsOrdinaryFile(const std::string& path) {
+    return IsOrdinaryAttributes(GetFileAttributesW(Wide(path).c_str()));
+}
+
+std::string FirstMatchingFile(const std::string& folder, const std::string& prefix,
+                              const std::string& suffix) {
+    std::wstring pattern = Wide(folder);
+    if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/') pattern += L'\\';
+    const std::wstring widePrefix = Wide(prefix);
+    const std::wstring wideSuffix = Wide(suffix);
+    pattern += widePrefix + L"*" + wideSuffix;
+
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return "";
+    std::string result;
+    do {
+        const std::wstring name = found.cFileName;
+        if (IsOrdinaryAttributes(found.dwFileAttributes) &&
+            NameFits(name, widePrefix, wideSuffix)) {
+            result = Utf8(name);
+            break;
+        }
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return result;
+}
+
+std::string LocalBuildBase() {
+    return "C:\\Vistela";
+}
+
+std::string UserStoreFilePath() {
+    // The store lives in the registry here; this file is only where a file-based store would go.
+    const wchar_t* appData = _wgetenv(L"APPDATA");
+    const std::wstring base = appData != nullptr ? appData : L"C:";
+    return Utf8(base) + "\\Orvanti\\Vistela\\Settings.reg";
+}
+
+bool RunsAsSuperUser() {
+    return false;
+}
+
+}  // namespace vistela::sys

@@ -1,0 +1,161 @@
+// SPDX-License-Identifier: MIT
+// Start-up, tray notifications, showing, hiding and quitting of the resident window.
+#include "notifier/Notifier.h"
+
+#include <filesystem>
+
+#include "common/BuildSettings.h"
+#include "common/Convert.h"
+#include "common/Paths.h"
+#include "common/modLangue.h"
+#include "common/platform/System.h"
+
+namespace vistela {
+namespace {
+
+constexpr const char* kSettingsFileName = "Param.ini";
+constexpr const char* kIconFileName = "Info.ico";
+
+// The advertising count on the vendor page sits between these two.
+constexpr const char* kMarkerStart = "\"MaxP\" CONTENT=\"";
+constexpr const char* kMarkerEnd = "\">";
+
+bool EndsWith(const std::string& text, const std::string& suffix) {
+    return text.size() >= suffix.size() &&
+           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+}  // namespace
+
+ExecutableInfo DescribeExecutable(const std::string& executablePath) {
+    const std::filesystem::path path = PathFromUtf8(executablePath);
+    ExecutableInfo info;
+    info.folder = Utf8FromPath(path.parent_path());
+    info.name = Utf8FromPath(path.filename());
+    const std::string suffix = sys::ExecutableSuffix();
+    if (!suffix.empty() && EndsWith(info.name, suffix)) {
+        info.name.resize(info.name.size() - suffix.size());
+    }
+    return info;
+}
+
+bool IsProductName(const std::string& name) { return name == kProductName; }
+
+std::string TrayTip(const std::string& name) {
+    const std::string tip = IsProductName(name) ? std::string(kProductName)
+                                                : std::string(kProductName) + " for " + name;
+    return std::string(FirstChars(tip, kTipMaxChars));
+}
+
+std::string QuitQuestion(const std::string& name, const std::string& language) {
+    return modLangue::GetText(4, language) + " " + name + " ?";
+}
+
+NotifierAddresses BuildAddresses() { return {build::VendorPageUrl(), build::AdBaseUrl()}; }
+
+Notifier::Notifier(NotifierPorts ports, std::string executablePath, NotifierAddresses addresses)
+    : ports_(ports),
+      exe_(DescribeExecutable(executablePath)),
+      addresses_(std::move(addresses)),
+      docInfo_(ports.webInfo, ports.window),
+      docPub_(ports.webPub, ports.window) {
+    ports_.tray.SetListener(this);
+    ports_.webInfo.SetListener(&docInfo_);
+    ports_.webPub.SetListener(&docPub_);
+}
+
+void Notifier::Load() {
+    // The mode follows the executable's own name.
+    tip_ = TrayTip(exe_.name);
+    if (!ProductMode()) ports_.window.SetConfigEntryVisible(false);
+
+    settings_.IniFile = exe_.folder + sys::PathSeparator() + kSettingsFileName;
+    InfoUrl_ = modRegistre::LoadSettings(settings_, ports_.store);
+    if (InfoUrl_.empty()) InfoUrl_ = addresses_.vendorPageUrl;
+
+    MarkerStart_ = kMarkerStart;
+    MarkerEnd_ = kMarkerEnd;
+
+    // Captions come after the settings, so they are in the configured language.
+    const std::string& lang = settings_.CurrentLanguage;
+    ports_.window.SetMenuCaptions({modLangue::GetText(1, lang), modLangue::GetText(2, lang),
+                                   modLangue::GetText(3, lang), modLangue::GetText(4, lang),
+                                   modLangue::GetText(5, lang)});
+
+    const std::string icon = exe_.folder + sys::PathSeparator() + kIconFileName;
+    if (sys::IsOrdinaryFile(icon)) ports_.window.LoadIcon(icon);
+
+    ports_.tray.Add(tip_);
+    // The vendor page comes first, whatever page is watched.
+    ports_.inet.Execute(addresses_.vendorPageUrl);
+    PlaceNearCorner();
+}
+
+void Notifier::PlaceNearCorner() {
+    const SizeTwips screen = ports_.window.ScreenSize();
+    const SizeTwips window = ports_.window.WindowSize();
+    ports_.window.MoveTo(screen.width - window.width - kCornerOffsetX,
+                         screen.height - window.height - kCornerOffsetY);
+}
+
+void Notifier::Activate() {
+    // Each step goes on past a failure of the one before.
+    try {
+        PlaceNearCorner();
+    } catch (...) {
+    }
+    try {
+        ports_.window.MakeTopmost();
+    } catch (...) {
+    }
+}
+
+void Notifier::OnTrayNotify(int code) {
+    switch (code) {
+        case Tray::kLeftButtonDown:
+            if (ports_.window.IsVisible()) {
+                MinimizeAndHide();
+            } else {
+                ports_.window.SetVisible(true);
+                ports_.window.SetMinimized(false);
+                Activate();
+            }
+            break;
+        case Tray::kRightButtonDown:
+            ports_.window.PopupMenu();
+            break;
+        default:
+            break;
+    }
+}
+
+void Notifier::MinimizeAndHide() {
+    ports_.window.SetMinimized(true);
+    ports_.window.SetVisible(false);
+}
+
+void Notifier::MnuShow() {
+    ports_.window.SetMinimized(false);
+    ports_.window.SetVisible(true);
+}
+
+void Notifier::MnuClose() { MinimizeAndHide(); }
+
+void Notifier::CmdMini() { ports_.window.SetVisible(false); }
+
+bool Notifier::CloseRequest() {
+    const int answer = ports_.dialogs.MsgBox(QuitQuestion(exe_.name, settings_.CurrentLanguage),
+                                             kMsgQuestionNoDefault);
+    if (answer == kAnswerNo) return false;
+    EndWithoutAsking();
+    return true;
+}
+
+void Notifier::EndWithoutAsking() {
+    ports_.tray.Remove();
+    docInfo_.Release();
+    docPub_.Release();
+    ports_.window.EndProcess();
+}
+
+}  // namespace vistela

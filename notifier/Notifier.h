@@ -1,0 +1,122 @@
+// SPDX-License-Identifier: MIT
+// The notifier's logic: start-up, mode, tray notifications, showing and hiding, quitting.
+// frmMenu forwards its events here; everything outside goes through the platform interfaces.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "common/UserStore.h"
+#include "common/modRegistre.h"
+#include "common/platform/Browser.h"
+#include "common/platform/Dialogs.h"
+#include "common/platform/Transfer.h"
+#include "common/platform/Tray.h"
+#include "notifier/NotifierWindow.h"
+
+namespace vistela {
+
+inline constexpr const char* kProductName = "Vistela";
+inline constexpr std::size_t kTipMaxChars = 63;
+// Offsets of the window from the bottom-right corner of the screen, in twips.
+inline constexpr float kCornerOffsetX = 200;
+inline constexpr float kCornerOffsetY = 800;
+
+// The running executable: its folder and its name without the platform's executable suffix.
+struct ExecutableInfo {
+    std::string folder;
+    std::string name;
+};
+ExecutableInfo DescribeExecutable(const std::string& executablePath);
+
+// Product mode: the name is exactly "Vistela" (letter case counts).
+bool IsProductName(const std::string& name);
+// "Vistela" in product mode, "Vistela for " + name otherwise; at most 63 characters.
+std::string TrayTip(const std::string& name);
+// Text 4, a blank, the name, " ?": "Quit Vistela ?".
+std::string QuitQuestion(const std::string& name, const std::string& language);
+
+// The maker's addresses this notifier uses; only their paths are fixed.
+struct NotifierAddresses {
+    std::string vendorPageUrl;  // ".../vistela.php"
+    std::string adBaseUrl;      // ".../vistela/pub"
+};
+NotifierAddresses BuildAddresses();
+
+// The outside world of the notifier.
+struct NotifierPorts {
+    NotifierWindow& window;
+    Tray& tray;
+    Transfer& inet;
+    Browser& webInfo;  // WebBrowser1, the info page
+    Browser& webPub;   // WebPub, the advertising pane
+    Dialogs& dialogs;
+    UserStore& store;
+};
+
+class Notifier final : public TrayEvents {
+public:
+    Notifier(NotifierPorts ports, std::string executablePath,
+             NotifierAddresses addresses = BuildAddresses());
+    Notifier(const Notifier&) = delete;
+    Notifier& operator=(const Notifier&) = delete;
+
+    // The start-up sequence, once, before the window is first shown.
+    void Load();
+    // Placement near the bottom-right corner, then topmost; a step that fails is skipped.
+    void Activate();
+    void OnTrayNotify(int code) override;
+
+    void MnuShow();
+    void MnuClose();
+    void CmdMini();
+    // Any request to close (menu, window manager, session end) asks first. True when the
+    // answer was Yes: the tray icon is gone, the documents are released, the process ends.
+    bool CloseRequest();
+
+    const ExecutableInfo& Executable() const { return exe_; }
+    bool ProductMode() const { return IsProductName(exe_.name); }
+    const std::string& Tip() const { return tip_; }
+    const SharedSettings& Settings() const { return settings_; }
+    const std::string& InfoUrl() const { return InfoUrl_; }
+    const NotifierAddresses& Addresses() const { return addresses_; }
+
+private:
+    // Receives the events of one pane and of the document it shows.
+    class Pane final : public BrowserEvents, public DocumentEvents {
+    public:
+        Pane(Browser& browser, NotifierWindow& window) : browser_(browser), window_(window) {}
+        void OnDocumentComplete() override { browser_.AttachDocument(this); }
+        void OnNavigateError() override {}
+        void OnContextMenu() override { window_.PopupMenu(); }
+        void Release() { browser_.AttachDocument(nullptr); }
+
+    private:
+        Browser& browser_;
+        NotifierWindow& window_;
+    };
+
+    void PlaceNearCorner();
+    void MinimizeAndHide();
+    void EndWithoutAsking();
+
+    NotifierPorts ports_;
+    ExecutableInfo exe_;
+    NotifierAddresses addresses_;
+    SharedSettings settings_;
+    std::string tip_;
+    Pane docInfo_;  // DocInfo
+    Pane docPub_;   // DocPub
+
+    // State kept for the life of the process.
+    std::string InfoUrl_;
+    std::string MarkerStart_;
+    std::string MarkerEnd_;
+    bool WatchStarted_ = false;
+    std::string LastContent_;
+    std::int16_t TickCount_ = 0;
+    std::int16_t PubIndex_ = 0;
+    std::int16_t PubMax_ = 0;
+};
+
+}  // namespace vistela

@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: MIT
+// Twips to pixels and back.
+#include "notifier/Twips.h"
+
+#include <cmath>
+
+namespace vistela {
+
+int TwipsToPixels(double twips, double dpi) {
+    return static_cast<int>(std::lround(twips * dpi / kTwipsPerInch));
+}
+
+double PixelsToTwips(double pixels, double dpi) { return pixels * kTwipsPerInch / dpi; }
+
+}  // namespace vistela

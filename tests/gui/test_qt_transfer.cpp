@@ -1,0 +1,179 @@
+// SPDX-License-Identifier: MIT
+// QtTransfer against a real HTTP server on loopback: states, pieces of text, limits.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/Convert.h"
+#include "common/platform/qt/QtTransfer.h"
+#include "support/LoopbackHttpServer.h"
+#include "support/Wait.h"
+
+namespace vistela {
+namespace {
+
+using test::LoopbackHttpServer;
+using test::WaitUntil;
+
+class StateRecorder final : public TransferListener {
+  public:
+    void OnStateChanged(std::int16_t state) override { states.push_back(state); }
+    std::vector<std::int16_t> states;
+};
+
+class QtTransferTest : public ::testing::Test {
+  protected:
+    QtTransferTest() {
+        transfer.SetListener(&recorder);
+        EXPECT_TRUE(server.Listening());
+    }
+
+    // Starts the request and waits for its one state; empty when none came.
+    std::vector<std::int16_t> Run(const std::string& url) {
+        transfer.Execute(url);
+        EXPECT_TRUE(transfer.StillExecuting());
+        EXPECT_TRUE(recorder.states.empty()) << "a state was reported inside Execute";
+        EXPECT_TRUE(WaitUntil([&] { return !recorder.states.empty(); })) << url;
+        EXPECT_FALSE(transfer.StillExecuting());
+        return recorder.states;
+    }
+
+    std::string ReadAll(int size) {
+        std::string all;
+        for (std::string piece = transfer.GetChunk(size); !piece.empty();
+             piece = transfer.GetChunk(size)) {
+            all += piece;
+        }
+        return all;
+    }
+
+    LoopbackHttpServer server;
+    StateRecorder recorder;
+    QtTransfer transfer;
+};
+
+// 1023 plain characters, then characters of two, three and four bytes across the first piece's
+// end, a stray byte in the second piece, and more than two pieces in all.
+std::string MixedBody() {
+    std::string body(1023, 'a');
+    body += "\xE2\x82\xAC";  // euro sign, the 1024th character
+    body += "\xC3\xA9\xF0\x9F\x98\x80";
+    for (int i = 0; i < 300; ++i) body += "x\xC3\xA9";
+    body += "\xFF";
+    for (int i = 0; i < 500; ++i) body += "\xF0\x9F\x98\x80-";
+    return body;
+}
+
+TEST_F(QtTransferTest, CompletedAnswerIsReadBackInPiecesOfWholeCharacters) {
+    const std::string body = MixedBody();
+    server.ServePage("/page", QByteArray::fromStdString(body));
+
+    EXPECT_EQ(Run(server.Url("/page")), std::vector<std::int16_t>{12});
+
+    std::vector<std::string> pieces;
+    for (std::string piece = transfer.GetChunk(1024); !piece.empty();
+         piece = transfer.GetChunk(1024)) {
+        pieces.push_back(piece);
+    }
+    ASSERT_GE(pieces.size(), 3u);
+    std::string joined;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        SCOPED_TRACE(i);
+        const std::string& piece = pieces[i];
+        // Every piece is whole: it starts on a character and holds full characters only.
+        EXPECT_NE(static_cast<unsigned char>(piece.front()) & 0xC0, 0x80);
+        if (i + 1 < pieces.size()) {
+            EXPECT_EQ(CharCount(piece), 1024u);
+        }
+        joined += piece;
+    }
+    EXPECT_EQ(pieces[0].substr(1020), "aaa\xE2\x82\xAC");
+    EXPECT_EQ(joined, body);
+    EXPECT_EQ(transfer.GetChunk(1024), "");
+}
+
+TEST_F(QtTransferTest, FollowedRedirectGivesTheFinalAnswer) {
+    server.Redirect("/moved", "/final");
+    server.ServePage("/final", "the final page");
+
+    EXPECT_EQ(Run(server.Url("/moved")), std::vector<std::int16_t>{12});
+    EXPECT_EQ(ReadAll(1024), "the final page");
+}
+
+TEST_F(QtTransferTest, FailuresReportStateElevenAndLeaveNothingToRead) {
+    server.ServePage("/missing", "no such page", 404);
+    server.ServePage("/broken", "server error", 500);
+    server.Redirect("/to-file", "file:///etc/passwd");
+    const std::string refused =
+        "http://127.0.0.1:" + std::to_string(LoopbackHttpServer::ClosedPort()) + "/page";
+    const struct {
+        const char* name;
+        std::string url;
+    } rows[] = {
+        {"404", server.Url("/missing")},
+        {"500", server.Url("/broken")},
+        {"redirect to a file", server.Url("/to-file")},
+        {"connection refused", refused},
+        {"empty address", ""},
+        {"not an address", "not an address at all"},
+        {"malformed host", "http://[::1/page"},
+        {"no host", "http:///page"},
+        {"other scheme", "ftp://127.0.0.1/page"},
+        {"file address", "file:///etc/passwd"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        recorder.states.clear();
+        EXPECT_EQ(Run(row.url), std::vector<std::int16_t>{11});
+        EXPECT_EQ(transfer.GetChunk(1024), "");
+    }
+}
+
+TEST_F(QtTransferTest, BodyPastTheSizeCapFails) {
+    const QByteArray body(4000, 'z');
+    server.ServePage("/big", body);
+    const struct {
+        const char* name;
+        qsizetype cap;
+        std::int16_t state;
+    } rows[] = {
+        {"cap equal to the body", body.size(), 12},
+        {"cap one byte short", body.size() - 1, 11},
+        {"small cap", 100, 11},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        recorder.states.clear();
+        transfer.SetSizeCap(row.cap);
+        EXPECT_EQ(Run(server.Url("/big")), std::vector<std::int16_t>{row.state});
+    }
+}
+
+TEST_F(QtTransferTest, ServerThatNeverAnswersFailsAtTheDeadline) {
+    server.Silence("/silent");
+    transfer.SetDeadline(std::chrono::milliseconds(300));
+
+    EXPECT_EQ(Run(server.Url("/silent")), std::vector<std::int16_t>{11});
+    EXPECT_EQ(transfer.GetChunk(1024), "");
+}
+
+TEST_F(QtTransferTest, NewRequestDropsTheRunningOneSilently) {
+    server.Silence("/silent");
+    server.ServePage("/page", "second answer");
+
+    transfer.Execute(server.Url("/silent"));
+    ASSERT_TRUE(WaitUntil([&] { return server.Requests().contains("/silent"); }));
+    EXPECT_EQ(Run(server.Url("/page")), std::vector<std::int16_t>{12});
+    EXPECT_EQ(ReadAll(1024), "second answer");
+
+    // An address that cannot start, replaced before its failure was reported, reports nothing.
+    recorder.states.clear();
+    transfer.Execute("");
+    EXPECT_EQ(Run(server.Url("/page")), std::vector<std::int16_t>{12});
+    test::Settle(std::chrono::milliseconds(100));
+    EXPECT_EQ(recorder.states, std::vector<std::int16_t>{12});
+}
+
+}  // namespace
+}  // namespace vistela

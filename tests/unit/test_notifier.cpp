@@ -1,0 +1,281 @@
+// SPDX-License-Identifier: MIT
+// The notifier's start-up, mode, tray notifications, showing, hiding and quitting.
+#include <gtest/gtest.h>
+
+#include "common/RegFile.h"
+#include "notifier/Notifier.h"
+#include "support/Fakes.h"
+#include "support/TempDir.h"
+
+namespace vistela {
+namespace {
+
+using testing::FakeBrowser;
+using testing::FakeDialogs;
+using testing::FakeTransfer;
+using testing::FakeTray;
+using testing::TempDir;
+
+class FakeWindow : public NotifierWindow {
+public:
+    bool IsVisible() const override { return visible; }
+    bool IsMinimized() const override { return minimized; }
+    void SetVisible(bool v) override { visible = v; }
+    void SetMinimized(bool m) override { minimized = m; }
+    SizeTwips ScreenSize() const override { return {19200, 15360}; }
+    SizeTwips WindowSize() const override { return {7245, 5145}; }
+    void MoveTo(float left, float top) override { moves.emplace_back(left, top); }
+    void MakeTopmost() override { ++topmost; }
+    void SetMenuCaptions(const MenuCaptions& c) override { captions = c; }
+    void SetConfigEntryVisible(bool v) override { configVisible = v; }
+    void PopupMenu() override { ++popups; }
+    bool LoadIcon(const std::string& path) override {
+        iconsLoaded.push_back(path);
+        return true;
+    }
+    void SetBusyCursor(bool b) override { busy = b; }
+    void EndProcess() override { ended = true; }
+
+    bool visible = false, minimized = false, configVisible = true, busy = false, ended = false;
+    int topmost = 0, popups = 0;
+    std::vector<std::pair<float, float>> moves;
+    std::vector<std::string> iconsLoaded;
+    MenuCaptions captions;
+};
+
+const NotifierAddresses kAddresses{"http://maker.test/vistela.php",
+                                   "http://maker.test/vistela/pub"};
+
+class NotifierTest : public ::testing::Test {
+protected:
+    // A notifier whose executable is `name` in the temp folder, loaded and shown.
+    Notifier& Start(const std::string& name = "Vistela") {
+        notifier = std::make_unique<Notifier>(
+            NotifierPorts{window, tray, inet, webInfo, webPub, dialogs, store}, dir / name,
+            kAddresses);
+        notifier->Load();
+        window.visible = true;  // shown by the runtime after loading
+        return *notifier;
+    }
+
+    TempDir dir;
+    FakeWindow window;
+    FakeTray tray;
+    FakeTransfer inet;
+    FakeBrowser webInfo, webPub;
+    FakeDialogs dialogs;
+    RegFileStore store{"/nonexistent/Settings.reg"};
+    std::unique_ptr<Notifier> notifier;
+};
+
+TEST(NotifierNames, ModeAndTipFollowTheExecutableName) {
+    const struct {
+        const char* name;
+        bool product;
+        std::string tip;
+    } cases[] = {
+        {"Vistela", true, "Vistela"},
+        {"vistela", false, "Vistela for vistela"},
+        {"VISTELA", false, "Vistela for VISTELA"},
+        {"Le Monde", false, "Vistela for Le Monde"},
+        {"Météo", false, "Vistela for Météo"},
+        // 12 characters of prefix + 60 of name: cut to 63 characters.
+        {"abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz12345678", false,
+         "Vistela for abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxy"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(IsProductName(c.name), c.product);
+        EXPECT_EQ(TrayTip(c.name), c.tip);
+    }
+    // Accented letters count as one character each when cutting.
+    std::string accents, cut;
+    for (int i = 0; i < 60; ++i) accents += "é";
+    for (int i = 0; i < 51; ++i) cut += "é";
+    EXPECT_EQ(TrayTip(accents), "Vistela for " + cut);
+}
+
+TEST(NotifierNames, QuitQuestionInEachLanguage) {
+    EXPECT_EQ(QuitQuestion("Vistela", "en"), "Quit Vistela ?");
+    EXPECT_EQ(QuitQuestion("Meteo", "fr"), "Quitter Meteo ?");
+    EXPECT_EQ(QuitQuestion("Meteo", "de"), " Meteo ?");
+}
+
+TEST(NotifierNames, ExecutableFolderAndName) {
+    const ExecutableInfo info = DescribeExecutable("/opt/My.Notes/Le Monde");
+    EXPECT_EQ(info.folder, "/opt/My.Notes");
+    EXPECT_EQ(info.name, "Le Monde");
+}
+
+TEST_F(NotifierTest, ProductModeKeepsTheConfigurationEntry) {
+    Start("Vistela");
+    EXPECT_TRUE(notifier->ProductMode());
+    EXPECT_TRUE(window.configVisible);
+    EXPECT_EQ(tray.tip_, "Vistela");
+}
+
+TEST_F(NotifierTest, BrandedModeHidesTheConfigurationEntry) {
+    Start("vistela");
+    EXPECT_FALSE(notifier->ProductMode());
+    EXPECT_FALSE(window.configVisible);
+    EXPECT_EQ(tray.tip_, "Vistela for vistela");
+}
+
+TEST_F(NotifierTest, StartUpReadsParamIniBesideTheExecutable) {
+    dir.Write("Param.ini", "[Param]\nPage=http://info.test/page\nLangue=fr\nDelaiInfo=5\n");
+    Start();
+    EXPECT_EQ(notifier->Settings().IniFile, dir / "Param.ini");
+    EXPECT_EQ(notifier->InfoUrl(), "http://info.test/page");
+    EXPECT_EQ(notifier->Settings().ScanTicks, 30);
+    EXPECT_EQ(window.captions.show, "Afficher");
+    EXPECT_EQ(window.captions.close, "Masquer");
+    EXPECT_EQ(window.captions.param, "Créer votre Vistela");
+    EXPECT_EQ(window.captions.quit, "Quitter");
+    EXPECT_EQ(window.captions.uninstall, "Désinstaller");
+    // The vendor page is requested first, whatever page is watched.
+    ASSERT_EQ(inet.requests.size(), 1u);
+    EXPECT_EQ(inet.requests[0], kAddresses.vendorPageUrl);
+}
+
+TEST_F(NotifierTest, WithoutSettingsTheVendorPageIsWatchedInEnglish) {
+    Start();
+    EXPECT_EQ(notifier->InfoUrl(), kAddresses.vendorPageUrl);
+    EXPECT_EQ(window.captions.show, "Show");
+    EXPECT_EQ(window.captions.uninstall, "Unistall");
+    EXPECT_EQ(notifier->Settings().ScanTicks, 90);
+    EXPECT_EQ(tray.adds, 1);
+}
+
+TEST_F(NotifierTest, OnlyAnOrdinaryInfoIcoBecomesTheIcon) {
+    std::filesystem::create_directory(dir.Path() / "Info.ico");
+    Start();
+    EXPECT_TRUE(window.iconsLoaded.empty());
+
+    TempDir other;
+    other.Write("Info.ico", "icon bytes");
+    notifier = std::make_unique<Notifier>(
+        NotifierPorts{window, tray, inet, webInfo, webPub, dialogs, store}, other / "Vistela",
+        kAddresses);
+    notifier->Load();
+    ASSERT_EQ(window.iconsLoaded.size(), 1u);
+    EXPECT_EQ(window.iconsLoaded[0], other / "Info.ico");
+}
+
+TEST_F(NotifierTest, PlacedNearTheBottomRightCorner) {
+    Start();
+    // Loading places the window once; activation places it again and makes it topmost.
+    ASSERT_EQ(window.moves.size(), 1u);
+    EXPECT_FLOAT_EQ(window.moves[0].first, 19200 - 7245 - 200);
+    EXPECT_FLOAT_EQ(window.moves[0].second, 15360 - 5145 - 800);
+    EXPECT_EQ(window.topmost, 0);
+    notifier->Activate();
+    EXPECT_EQ(window.moves.size(), 2u);
+    EXPECT_EQ(window.topmost, 1);
+}
+
+TEST_F(NotifierTest, LeftClickOnTheTrayIconInEachWindowState) {
+    const struct {
+        const char* name;
+        bool visible, minimized;
+        bool visibleAfter, minimizedAfter, placed;
+    } cases[] = {
+        {"shown", true, false, false, true, false},
+        {"visible but minimised", true, true, false, true, false},
+        {"hidden and minimised", false, true, true, false, true},
+        {"hidden in its normal state", false, false, true, false, true},
+    };
+    Start();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.visible = c.visible;
+        window.minimized = c.minimized;
+        const auto moves = window.moves.size();
+        const int topmost = window.topmost;
+        tray.Notify(Tray::kLeftButtonDown);
+        EXPECT_EQ(window.visible, c.visibleAfter);
+        EXPECT_EQ(window.minimized, c.minimizedAfter);
+        EXPECT_EQ(window.moves.size() > moves, c.placed);
+        EXPECT_EQ(window.topmost > topmost, c.placed);
+    }
+}
+
+TEST_F(NotifierTest, RightClickPopsTheMenuUpAndOtherCodesDoNothing) {
+    Start();
+    window.visible = false;
+    window.minimized = true;
+    tray.Notify(Tray::kRightButtonDown);
+    EXPECT_EQ(window.popups, 1);
+    EXPECT_FALSE(window.visible);
+    for (int code : {512, 514, 515, 517, 518, 519}) tray.Notify(code);
+    EXPECT_EQ(window.popups, 1);
+    EXPECT_FALSE(window.visible);
+    EXPECT_TRUE(window.minimized);
+}
+
+TEST_F(NotifierTest, MenuCommandsAndTheHideButton) {
+    Start();
+    notifier->MnuShow();  // while shown: no change
+    EXPECT_TRUE(window.visible);
+    EXPECT_FALSE(window.minimized);
+
+    notifier->CmdMini();  // hides, keeps the normal state
+    EXPECT_FALSE(window.visible);
+    EXPECT_FALSE(window.minimized);
+
+    notifier->MnuShow();
+    EXPECT_TRUE(window.visible);
+    notifier->MnuClose();
+    EXPECT_FALSE(window.visible);
+    EXPECT_TRUE(window.minimized);
+
+    window.visible = true;  // visible but minimised: the hide button keeps it minimised
+    notifier->CmdMini();
+    EXPECT_FALSE(window.visible);
+    EXPECT_TRUE(window.minimized);
+    notifier->MnuShow();
+    EXPECT_TRUE(window.visible);
+    EXPECT_FALSE(window.minimized);
+}
+
+TEST_F(NotifierTest, QuitAnsweredNoChangesNothing) {
+    Start();
+    dialogs.answers = {kAnswerNo};
+    EXPECT_FALSE(notifier->CloseRequest());
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text, "Quit Vistela ?");
+    EXPECT_EQ(dialogs.shown[0].style, kMsgQuestionNoDefault);
+    EXPECT_TRUE(tray.shown);
+    EXPECT_TRUE(window.visible);
+    EXPECT_FALSE(window.ended);
+}
+
+TEST_F(NotifierTest, QuitAnsweredYesRemovesTheIconReleasesTheDocumentsAndEnds) {
+    dir.Write("Param.ini", "[Param]\nLangue=fr\n");
+    Start("Meteo");
+    webInfo.CompleteLoad();
+    webPub.CompleteLoad();
+    ASSERT_NE(webInfo.document, nullptr);
+    ASSERT_NE(webPub.document, nullptr);
+
+    dialogs.answers = {kAnswerYes};
+    EXPECT_TRUE(notifier->CloseRequest());
+    EXPECT_EQ(dialogs.shown[0].text, "Quitter Meteo ?");
+    EXPECT_FALSE(tray.shown);
+    EXPECT_EQ(webInfo.document, nullptr);
+    EXPECT_EQ(webPub.document, nullptr);
+    EXPECT_TRUE(window.ended);
+}
+
+TEST_F(NotifierTest, RightClickInEitherPanePopsTheMenuUp) {
+    Start();
+    webInfo.RightClick();  // no document loaded yet
+    EXPECT_EQ(window.popups, 0);
+    webInfo.CompleteLoad();
+    webPub.CompleteLoad();
+    webInfo.RightClick();
+    webPub.RightClick();
+    EXPECT_EQ(window.popups, 2);
+}
+
+}  // namespace
+}  // namespace vistela

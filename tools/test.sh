@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Installs what the tests need, builds everything and runs the whole suite: unit tests, GUI
+# tests on the offscreen platform, and end-to-end tests of the real binary under Xvfb.
+source "$(dirname "$0")/common.sh"
+install_packages
+configure_and_build
+cd "$build"
+ctest --output-on-failure --timeout 900 "$@"
