@@ -2,23 +2,25 @@
 // Start-up, tray notifications, showing, hiding and quitting of the resident window.
 #include "notifier/Notifier.h"
 
+#include <chrono>
+#include <cmath>
 #include <filesystem>
+#include <random>
 
 #include "common/BuildSettings.h"
 #include "common/Convert.h"
 #include "common/Paths.h"
 #include "common/modLangue.h"
 #include "common/platform/System.h"
+#include "notifier/VendorPage.h"
 
 namespace vistela {
 namespace {
 
 constexpr const char* kSettingsFileName = "Param.ini";
 constexpr const char* kIconFileName = "Info.ico";
-
-// The advertising count on the vendor page sits between these two.
-constexpr const char* kMarkerStart = "\"MaxP\" CONTENT=\"";
-constexpr const char* kMarkerEnd = "\">";
+// Pieces in which an answer is read.
+constexpr int kChunkSize = 1024;
 
 bool EndsWith(const std::string& text, const std::string& suffix) {
     return text.size() >= suffix.size() &&
@@ -53,13 +55,26 @@ std::string QuitQuestion(const std::string& name, const std::string& language) {
 
 NotifierAddresses BuildAddresses() { return {build::VendorPageUrl(), build::AdBaseUrl()}; }
 
-Notifier::Notifier(NotifierPorts ports, std::string executablePath, NotifierAddresses addresses)
+RandomSource ClockSeededRandom() {
+    auto engine = std::make_shared<std::mt19937>(static_cast<std::mt19937::result_type>(
+        std::chrono::system_clock::now().time_since_epoch().count()));
+    return [engine] {
+        const float r = std::uniform_real_distribution<float>(0.0f, 1.0f)(*engine);
+        // Some libraries can round up to 1 in single precision.
+        return r < 1.0f ? r : std::nextafter(1.0f, 0.0f);
+    };
+}
+
+Notifier::Notifier(NotifierPorts ports, std::string executablePath, NotifierAddresses addresses,
+                   RandomSource random)
     : ports_(ports),
       exe_(DescribeExecutable(executablePath)),
       addresses_(std::move(addresses)),
+      random_(std::move(random)),
       docInfo_(ports.webInfo, ports.window),
       docPub_(ports.webPub, ports.window) {
     ports_.tray.SetListener(this);
+    ports_.inet.SetListener(this);
     ports_.webInfo.SetListener(&docInfo_);
     ports_.webPub.SetListener(&docPub_);
 }
@@ -87,7 +102,7 @@ void Notifier::Load() {
 
     ports_.tray.Add(tip_);
     // The vendor page comes first, whatever page is watched.
-    ports_.inet.Execute(addresses_.vendorPageUrl);
+    StartRequest(addresses_.vendorPageUrl);
     PlaceNearCorner();
 }
 
@@ -149,6 +164,69 @@ bool Notifier::CloseRequest() {
     if (answer == kAnswerNo) return false;
     EndWithoutAsking();
     return true;
+}
+
+void Notifier::StartRequest(const std::string& url) {
+    // One request at a time: a poll that falls due while one runs waits for the next period.
+    if (ports_.inet.StillExecuting()) return;
+    ports_.inet.Execute(url);
+}
+
+void Notifier::Tick() {
+    ++TickCount_;  // never past ScanTicks + 1, which fits 16 bits
+    if (TickCount_ > settings_.ScanTicks) {
+        TickCount_ = 0;
+        StartRequest(InfoUrl_);
+    }
+    if (!ports_.window.IsMinimized() && ports_.window.IsVisible()) {
+        ports_.webPub.Navigate(addresses_.adBaseUrl + std::string(cycle_.Step()));
+    }
+}
+
+void Notifier::OnStateChanged(std::int16_t state) {
+    if (state == Transfer::kStateError) {
+        MinimizeAndHide();
+    } else if (state == Transfer::kStateResponseCompleted) {
+        ResponseCompleted();
+    }
+    ports_.window.SetBusyCursor(false);
+}
+
+void Notifier::ResponseCompleted() {
+    ports_.window.SetBusyCursor(true);
+    std::string answer;
+    for (std::string piece = ports_.inet.GetChunk(kChunkSize); !piece.empty();
+         piece = ports_.inet.GetChunk(kChunkSize)) {
+        answer += piece;
+    }
+
+    bool changed = false;
+    if (WatchStarted_) {
+        changed = answer != LastContent_ || LastContent_.empty();
+    } else {
+        ReadVendorPage(answer);
+    }
+
+    if (changed) {
+        ports_.webInfo.Navigate(InfoUrl_);
+        ports_.webPub.Navigate(addresses_.adBaseUrl + std::string(kGeneralPage));
+        ports_.window.SetVisible(true);
+        ports_.window.SetMinimized(false);
+        ports_.window.MakeTopmost();
+    } else if (!WatchStarted_) {
+        // Watching begins at once, without waiting for the timer.
+        WatchStarted_ = true;
+        StartRequest(InfoUrl_);
+    }
+    LastContent_ = std::move(answer);
+}
+
+void Notifier::ReadVendorPage(std::string& answer) {
+    std::optional<std::string> count = FindCountText(answer, MarkerStart_, MarkerEnd_);
+    if (!count) return;
+    answer = std::move(*count);
+    cycle_.PubMax = CycleLength(answer, LocaleDecimalPoint());
+    cycle_.PubIndex = RandomStart(cycle_.PubMax, random_());
 }
 
 void Notifier::EndWithoutAsking() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "common/UserStore.h"
@@ -12,6 +13,7 @@
 #include "common/platform/Dialogs.h"
 #include "common/platform/Transfer.h"
 #include "common/platform/Tray.h"
+#include "notifier/Advertising.h"
 #include "notifier/NotifierWindow.h"
 
 namespace vistela {
@@ -43,6 +45,11 @@ struct NotifierAddresses {
 };
 NotifierAddresses BuildAddresses();
 
+// Uniform random numbers in [0, 1).
+using RandomSource = std::function<float()>;
+// Seeded from the clock.
+RandomSource ClockSeededRandom();
+
 // The outside world of the notifier.
 struct NotifierPorts {
     NotifierWindow& window;
@@ -54,10 +61,11 @@ struct NotifierPorts {
     UserStore& store;
 };
 
-class Notifier final : public TrayEvents {
+class Notifier final : public TrayEvents, public TransferListener {
 public:
     Notifier(NotifierPorts ports, std::string executablePath,
-             NotifierAddresses addresses = BuildAddresses());
+             NotifierAddresses addresses = BuildAddresses(),
+             RandomSource random = ClockSeededRandom());
     Notifier(const Notifier&) = delete;
     Notifier& operator=(const Notifier&) = delete;
 
@@ -66,6 +74,12 @@ public:
     // Placement near the bottom-right corner, then topmost; a step that fails is skipped.
     void Activate();
     void OnTrayNotify(int code) override;
+
+    // Timer1, every 10 seconds: a poll every ScanTicks + 1 ticks, then the advertising step
+    // while the window is shown.
+    void Tick();
+    // Inet1: 11 the request failed, 12 the answer is complete.
+    void OnStateChanged(std::int16_t state) override;
 
     void MnuShow();
     void MnuClose();
@@ -80,6 +94,10 @@ public:
     const SharedSettings& Settings() const { return settings_; }
     const std::string& InfoUrl() const { return InfoUrl_; }
     const NotifierAddresses& Addresses() const { return addresses_; }
+    bool WatchStarted() const { return WatchStarted_; }
+    const std::string& LastContent() const { return LastContent_; }
+    std::int16_t TickCount() const { return TickCount_; }
+    const AdvertisingCycle& Advertising() const { return cycle_; }
 
 private:
     // Receives the events of one pane and of the document it shows.
@@ -99,10 +117,16 @@ private:
     void PlaceNearCorner();
     void MinimizeAndHide();
     void EndWithoutAsking();
+    void ResponseCompleted();
+    // Takes the advertising count off the vendor page; the page becomes the count text when
+    // one is found.
+    void ReadVendorPage(std::string& answer);
+    void StartRequest(const std::string& url);
 
     NotifierPorts ports_;
     ExecutableInfo exe_;
     NotifierAddresses addresses_;
+    RandomSource random_;
     SharedSettings settings_;
     std::string tip_;
     Pane docInfo_;  // DocInfo
@@ -115,8 +139,7 @@ private:
     bool WatchStarted_ = false;
     std::string LastContent_;
     std::int16_t TickCount_ = 0;
-    std::int16_t PubIndex_ = 0;
-    std::int16_t PubMax_ = 0;
+    AdvertisingCycle cycle_;  // PubIndex and PubMax
 };
 
 }  // namespace vistela

@@ -67,7 +67,7 @@ QIcon ReadIcon(const QString& path) {
 }  // namespace
 
 frmMenu::frmMenu(const std::string& executablePath, Dialogs& dialogs, UserStore& store,
-                 QWidget* parent)
+                 NotifierAddresses addresses, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("frmMenu"));
     setWindowTitle(QString());
@@ -83,8 +83,9 @@ frmMenu::frmMenu(const std::string& executablePath, Dialogs& dialogs, UserStore&
     webPub_ = new QtBrowser(WebPub_, kPanePolicy, this);
     logic_ = std::make_unique<Notifier>(
         NotifierPorts{*this, *tray_, *inet_, *webInfo_, *webPub_, dialogs, store},
-        executablePath);
+        executablePath, std::move(addresses));
 
+    connect(Timer1_, &QTimer::timeout, this, [this] { logic_->Tick(); });
     connect(cmdMini_, &QToolButton::clicked, this, [this] { logic_->CmdMini(); });
     connect(mnuShow_, &QAction::triggered, this, [this] { logic_->MnuShow(); });
     connect(mnuClose_, &QAction::triggered, this, [this] { logic_->MnuClose(); });

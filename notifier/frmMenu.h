@@ -29,7 +29,7 @@ class frmMenu final : public QWidget, public NotifierWindow {
 public:
     // `executablePath` decides the mode and where Param.ini and Info.ico are looked for.
     frmMenu(const std::string& executablePath, Dialogs& dialogs, UserStore& store,
-            QWidget* parent = nullptr);
+            NotifierAddresses addresses = BuildAddresses(), QWidget* parent = nullptr);
     ~frmMenu() override;
 
     // Runs the start-up sequence, then shows the window as its first activation does.

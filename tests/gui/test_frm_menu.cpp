@@ -23,10 +23,14 @@ namespace {
 using testing::FakeDialogs;
 using testing::TempDir;
 
+// Requests to a closed port fail; the tests below do not run the event loop long enough for
+// that to matter, and never depend on a server that happens to run on this machine.
+const NotifierAddresses kNowhere{"http://127.0.0.1:9/vistela.php", "http://127.0.0.1:9/vistela/pub"};
+
 class FrmMenuTest : public ::testing::Test {
 protected:
     frmMenu& Start(const std::string& name = "Vistela") {
-        window = std::make_unique<frmMenu>(dir / name, dialogs, store);
+        window = std::make_unique<frmMenu>(dir / name, dialogs, store, kNowhere);
         window->Start();
         return *window;
     }

@@ -4,6 +4,7 @@
 
 #include "common/RegFile.h"
 #include "notifier/Notifier.h"
+#include "support/FakeNotifierWindow.h"
 #include "support/Fakes.h"
 #include "support/TempDir.h"
 
@@ -12,36 +13,10 @@ namespace {
 
 using testing::FakeBrowser;
 using testing::FakeDialogs;
+using testing::FakeNotifierWindow;
 using testing::FakeTransfer;
 using testing::FakeTray;
 using testing::TempDir;
-
-class FakeWindow : public NotifierWindow {
-public:
-    bool IsVisible() const override { return visible; }
-    bool IsMinimized() const override { return minimized; }
-    void SetVisible(bool v) override { visible = v; }
-    void SetMinimized(bool m) override { minimized = m; }
-    SizeTwips ScreenSize() const override { return {19200, 15360}; }
-    SizeTwips WindowSize() const override { return {7245, 5145}; }
-    void MoveTo(float left, float top) override { moves.emplace_back(left, top); }
-    void MakeTopmost() override { ++topmost; }
-    void SetMenuCaptions(const MenuCaptions& c) override { captions = c; }
-    void SetConfigEntryVisible(bool v) override { configVisible = v; }
-    void PopupMenu() override { ++popups; }
-    bool LoadIcon(const std::string& path) override {
-        iconsLoaded.push_back(path);
-        return true;
-    }
-    void SetBusyCursor(bool b) override { busy = b; }
-    void EndProcess() override { ended = true; }
-
-    bool visible = false, minimized = false, configVisible = true, busy = false, ended = false;
-    int topmost = 0, popups = 0;
-    std::vector<std::pair<float, float>> moves;
-    std::vector<std::string> iconsLoaded;
-    MenuCaptions captions;
-};
 
 const NotifierAddresses kAddresses{"http://maker.test/vistela.php",
                                    "http://maker.test/vistela/pub"};
@@ -59,7 +34,7 @@ protected:
     }
 
     TempDir dir;
-    FakeWindow window;
+    FakeNotifierWindow window;
     FakeTray tray;
     FakeTransfer inet;
     FakeBrowser webInfo, webPub;
