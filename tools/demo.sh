@@ -1,11 +1,25 @@
 #!/usr/bin/env bash
-# Installs what Vistela needs, builds it and starts it in the tray of the current desktop.
+# Installs what Vistela needs, builds it, serves the bundled maker site on loopback and starts
+# Vistela in the tray of the current desktop, watching a demo page that changes every minute.
 source "$(dirname "$0")/common.sh"
 install_packages
 configure_and_build
-# The notifier runs from a folder of its own, as a user would install it.
+
+# The notifier runs from a folder of its own, as a user would install it, with its settings
+# beside it: the demo page, polled every minute.
 run="$build/demo"
 mkdir -p "$run"
 cp "$build/app/Vistela" "$run/Vistela"
-echo "Starting $run/Vistela (quit from its tray menu)"
-exec "$run/Vistela"
+cp "$top"/app/icons/samples/*.ico "$run/" 2>/dev/null || true
+cat > "$run/Param.ini" <<INI
+[Param]
+Page=http://127.0.0.1:8470/demo/info.php
+Langue=${VISTELA_LANGUAGE:-en}
+DelaiInfo=1
+INI
+
+"$build/tools/siteserver/vistela-siteserver" --port 8470 --log "$run/site.log" &
+server=$!
+trap 'kill "$server" 2>/dev/null' EXIT
+echo "Starting $run/Vistela (quit from its tray menu; the site's requests go to $run/site.log)"
+"$run/Vistela"
