@@ -132,7 +132,13 @@ void QtTransfer::Report(std::int16_t state) {
 }
 
 std::string QtTransfer::GetChunk(int size) {
-    if (executing_ || size <= 0 || readPos_ >= body_.size()) return {};
+    if (executing_ || size <= 0) return {};
+    if (readPos_ >= body_.size()) {
+        // Everything has been handed out: the answer is not held twice.
+        body_ = QByteArray();
+        readPos_ = 0;
+        return {};
+    }
     const std::string_view rest(body_.constData() + readPos_,
                                 static_cast<std::size_t>(body_.size() - readPos_));
     const std::string_view piece = FirstChars(rest, static_cast<std::size_t>(size));
