@@ -6,6 +6,7 @@
 #include "common/UserStore.h"
 #include "common/platform/qt/BrowserEngine.h"
 #include "common/platform/qt/QtDialogs.h"
+#include "common/platform/qt/QtLauncher.h"
 #include "common/platform/qt/QtText.h"
 #include "notifier/frmMenu.h"
 
@@ -21,8 +22,9 @@ int main(int argc, char** argv) {
 
     const auto store = vistela::OpenPlatformUserStore();
     vistela::QtDialogs dialogs;
+    vistela::QtLauncher launcher;
     vistela::frmMenu window(vistela::FromQt(QCoreApplication::applicationFilePath()), dialogs,
-                            *store);
+                            launcher, *store);
     window.Start();
     return QApplication::exec();
 }

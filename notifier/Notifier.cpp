@@ -53,6 +53,14 @@ std::string QuitQuestion(const std::string& name, const std::string& language) {
     return modLangue::GetText(4, language) + " " + name + " ?";
 }
 
+std::string FindUninstaller(const std::string& folder) {
+    return sys::FirstMatchingFile(folder, "unins", sys::ExecutableSuffix());
+}
+
+std::string UninstallQuestion(const std::string& name, const std::string& language) {
+    return modLangue::GetText(5, language) + " " + name + " ?";
+}
+
 NotifierAddresses BuildAddresses() { return {build::VendorPageUrl(), build::AdBaseUrl()}; }
 
 RandomSource ClockSeededRandom() {
@@ -157,6 +165,26 @@ void Notifier::MnuShow() {
 void Notifier::MnuClose() { MinimizeAndHide(); }
 
 void Notifier::CmdMini() { ports_.window.SetVisible(false); }
+
+void Notifier::MnuParam() {
+    ports_.window.PrepareConfiguration(InfoUrl_);
+    MinimizeAndHide();
+    ports_.window.ShowConfiguration();
+}
+
+void Notifier::MnuUni() {
+    const std::string uninstaller = FindUninstaller(exe_.folder);
+    if (uninstaller.empty()) {
+        ports_.dialogs.MsgBox("No Uninstall file at " + exe_.folder, kMsgStop);
+        return;
+    }
+    const int answer = ports_.dialogs.MsgBox(
+        UninstallQuestion(exe_.name, settings_.CurrentLanguage), kMsgQuestionNoDefault);
+    if (answer == kAnswerNo) return;
+    // The uninstaller is not waited for: the notifier ends so that its files can go.
+    ports_.launcher.StartProgram(exe_.folder + sys::PathSeparator() + uninstaller, exe_.folder);
+    EndWithoutAsking();
+}
 
 bool Notifier::CloseRequest() {
     const int answer = ports_.dialogs.MsgBox(QuitQuestion(exe_.name, settings_.CurrentLanguage),

@@ -11,6 +11,7 @@
 #include "common/modRegistre.h"
 #include "common/platform/Browser.h"
 #include "common/platform/Dialogs.h"
+#include "common/platform/Launcher.h"
 #include "common/platform/Transfer.h"
 #include "common/platform/Tray.h"
 #include "notifier/Advertising.h"
@@ -58,8 +59,15 @@ struct NotifierPorts {
     Browser& webInfo;  // WebBrowser1, the info page
     Browser& webPub;   // WebPub, the advertising pane
     Dialogs& dialogs;
+    Launcher& launcher;
     UserStore& store;
 };
+
+// The uninstaller of a folder: the first ordinary file whose name starts with "unins" and ends
+// with the platform's executable suffix; "" when there is none.
+std::string FindUninstaller(const std::string& folder);
+// Text 5, a blank, the name, " ?": "Unistall Vistela ?".
+std::string UninstallQuestion(const std::string& name, const std::string& language);
 
 class Notifier final : public TrayEvents, public TransferListener {
 public:
@@ -84,6 +92,10 @@ public:
     void MnuShow();
     void MnuClose();
     void CmdMini();
+    // Opens the configuration window; the notifier hides itself on the way.
+    void MnuParam();
+    // Hands over to the uninstaller beside the executable and ends, or says there is none.
+    void MnuUni();
     // Any request to close (menu, window manager, session end) asks first. True when the
     // answer was Yes: the tray icon is gone, the documents are released, the process ends.
     bool CloseRequest();

@@ -38,6 +38,11 @@ public:
     virtual bool LoadIcon(const std::string& path) = 0;
     virtual void SetBusyCursor(bool busy) = 0;
 
+    // The configuration window: created and loaded on first use, then filled with the watched
+    // page and the notifier's own icon; shown, modeless and without an owner.
+    virtual void PrepareConfiguration(const std::string& infoUrl) = 0;
+    virtual void ShowConfiguration() = 0;
+
     // Ends the process at once; no handler runs after it.
     virtual void EndProcess() = 0;
 };

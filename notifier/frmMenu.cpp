@@ -17,11 +17,14 @@
 #include <QToolButton>
 #include <QWebEngineView>
 
+#include "builder/frmParam.h"
+#include "common/BuildSettings.h"
+#include "common/platform/System.h"
 #include "common/platform/qt/QtBrowser.h"
 #include "common/platform/qt/QtText.h"
 #include "common/platform/qt/QtTransfer.h"
 #include "common/platform/qt/QtTray.h"
-#include "notifier/Twips.h"
+#include "common/Twips.h"
 
 // The built-in icons are compiled into this library; a static library registers them itself.
 static void InitNotifierResources() { Q_INIT_RESOURCE(notifier); }
@@ -66,9 +69,11 @@ QIcon ReadIcon(const QString& path) {
 
 }  // namespace
 
-frmMenu::frmMenu(const std::string& executablePath, Dialogs& dialogs, UserStore& store,
-                 NotifierAddresses addresses, QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+frmMenu::frmMenu(const std::string& executablePath, Dialogs& dialogs, Launcher& launcher,
+                 UserStore& store, NotifierAddresses addresses, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      dialogs_(dialogs),
+      launcher_(launcher) {
     setObjectName(QStringLiteral("frmMenu"));
     setWindowTitle(QString());
     InitNotifierResources();
@@ -82,18 +87,23 @@ frmMenu::frmMenu(const std::string& executablePath, Dialogs& dialogs, UserStore&
     webInfo_ = new QtBrowser(WebBrowser1_, kPanePolicy, this);
     webPub_ = new QtBrowser(WebPub_, kPanePolicy, this);
     logic_ = std::make_unique<Notifier>(
-        NotifierPorts{*this, *tray_, *inet_, *webInfo_, *webPub_, dialogs, store},
+        NotifierPorts{*this, *tray_, *inet_, *webInfo_, *webPub_, dialogs, launcher, store},
         executablePath, std::move(addresses));
 
     connect(Timer1_, &QTimer::timeout, this, [this] { logic_->Tick(); });
     connect(cmdMini_, &QToolButton::clicked, this, [this] { logic_->CmdMini(); });
     connect(mnuShow_, &QAction::triggered, this, [this] { logic_->MnuShow(); });
     connect(mnuClose_, &QAction::triggered, this, [this] { logic_->MnuClose(); });
+    connect(mnuParam_, &QAction::triggered, this, [this] { logic_->MnuParam(); });
     connect(mnuQuit_, &QAction::triggered, this, [this] { close(); });
+    connect(mnuUni_, &QAction::triggered, this, [this] { logic_->MnuUni(); });
     connect(qApp, &QGuiApplication::commitDataRequest, this, &frmMenu::OnCommitDataRequest);
 }
 
-frmMenu::~frmMenu() { logic_.reset(); }
+frmMenu::~frmMenu() {
+    delete config_;
+    logic_.reset();
+}
 
 double frmMenu::Dpi() const {
     const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
@@ -229,8 +239,34 @@ void frmMenu::EndProcess() {
     ending_ = true;
     emit ending();
     Timer1_->stop();
+    // An open configuration window ends with the process.
+    if (config_) config_->hide();
     QCoreApplication::exit(0);
 }
+
+void frmMenu::PrepareConfiguration(const std::string& infoUrl) {
+    if (!config_) {
+        const ExecutableInfo& exe = logic_->Executable();
+        ConfigContext context{exe.folder,
+                              exe.name,
+                              logic_->Settings().CurrentLanguage,
+                              build::SampleServerUrl(),
+                              std::string(build::kOrderMailbox),
+                              build::PaymentPageUrl(),
+                              sys::LocalBuildBase()};
+        // A window of its own, without an owner; closing it discards it.
+        config_ = new frmParam(std::move(context), dialogs_, launcher_);
+    }
+    config_->Open(infoUrl);
+}
+
+void frmMenu::ShowConfiguration() {
+    config_->show();
+    config_->raise();
+    config_->activateWindow();
+}
+
+QWidget* frmMenu::Configuration() const { return config_; }
 
 void frmMenu::closeEvent(QCloseEvent* event) {
     if (ending_ || logic_->CloseRequest()) {

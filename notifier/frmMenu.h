@@ -2,12 +2,15 @@
 // The resident window: two browser panes, the hide button, the tray icon and its menu.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 #include <string>
 
+#include "builder/frmParam.h"
 #include "common/UserStore.h"
 #include "common/platform/Dialogs.h"
+#include "common/platform/Launcher.h"
 #include "notifier/Notifier.h"
 #include "notifier/NotifierWindow.h"
 
@@ -28,8 +31,9 @@ class frmMenu final : public QWidget, public NotifierWindow {
     Q_OBJECT
 public:
     // `executablePath` decides the mode and where Param.ini and Info.ico are looked for.
-    frmMenu(const std::string& executablePath, Dialogs& dialogs, UserStore& store,
-            NotifierAddresses addresses = BuildAddresses(), QWidget* parent = nullptr);
+    frmMenu(const std::string& executablePath, Dialogs& dialogs, Launcher& launcher,
+            UserStore& store, NotifierAddresses addresses = BuildAddresses(),
+            QWidget* parent = nullptr);
     ~frmMenu() override;
 
     // Runs the start-up sequence, then shows the window as its first activation does.
@@ -52,6 +56,11 @@ public:
     bool LoadIcon(const std::string& path) override;
     void SetBusyCursor(bool busy) override;
     void EndProcess() override;
+    void PrepareConfiguration(const std::string& infoUrl) override;
+    void ShowConfiguration() override;
+
+    // The configuration window while it is open.
+    QWidget* Configuration() const;
 
 signals:
     // Emitted when the process is about to end (quit confirmed).
@@ -85,6 +94,9 @@ private:
     QtBrowser* webInfo_ = nullptr;
     QtBrowser* webPub_ = nullptr;
     std::unique_ptr<Notifier> logic_;
+    Dialogs& dialogs_;
+    Launcher& launcher_;
+    QPointer<frmParam> config_;
     bool busy_ = false;
     bool ending_ = false;
 };

@@ -235,14 +235,59 @@ def make_icon(symbol):
     return ico_file(canvases)
 
 
+# The sample notifiers' icons: a plain symbol each, no page behind it.
+
+def draw_sun(c):
+    n = c.size
+    mid, r = (n - 1) / 2, n * 0.26
+    c.shape(lambda x, y: (x - mid) ** 2 + (y - mid) ** 2 <= r * r, YELLOW, outline=OLIVE)
+    for k in range(8):
+        a = k * math.pi / 4
+        for t in range(int(n * 0.34), int(n * 0.47) + 1):
+            c.put(round(mid + t * math.cos(a)), round(mid + t * math.sin(a)), YELLOW)
+
+
+def draw_bars(c):
+    n = c.size
+    step = n // 4
+    for i, height in enumerate((0.35, 0.55, 0.8)):
+        x0 = step // 2 + i * step + i
+        c.rect(x0, n - 2 - int(n * height), x0 + step - 1, n - 2, 10 if i == 2 else 2)
+    c.rect(0, n - 1, n - 1, n - 1, BLACK)
+
+
+def draw_globe(c):
+    n = c.size
+    mid, r = (n - 1) / 2, n * 0.45
+    c.shape(lambda x, y: (x - mid) ** 2 + (y - mid) ** 2 <= r * r, BLUE, outline=NAVY,
+            shade=lambda x, y: 2 if (x * 7 + y * 3) % 11 < 4 and abs(x - mid) < r * 0.7 else None)
+    # A meridian down the middle.
+    for y in range(n):
+        if (round(mid) - mid) ** 2 + (y - mid) ** 2 < r * r:
+            c.put(round(mid), y, AQUA)
+
+
+def make_sample(symbol):
+    canvases = []
+    for size in (32, 16):
+        c = Canvas(size)
+        symbol(c)
+        canvases.append(c)
+    return ico_file(canvases)
+
+
 def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     folder = os.path.join(root, "app", "icons")
-    os.makedirs(folder, exist_ok=True)
-    for name, symbol in (("Vistela.ico", draw_bell), ("VistelaConfig.ico", draw_gear)):
+    os.makedirs(os.path.join(folder, "samples"), exist_ok=True)
+    icons = [("Vistela.ico", make_icon(draw_bell)), ("VistelaConfig.ico", make_icon(draw_gear)),
+             ("samples/meteo.ico", make_sample(draw_sun)),
+             ("samples/bourse.ico", make_sample(draw_bars)),
+             ("samples/lemonde.ico", make_sample(draw_globe))]
+    for name, data in icons:
         path = os.path.join(folder, name)
         with open(path, "wb") as f:
-            f.write(make_icon(symbol))
+            f.write(data)
         print("wrote", path)
 
 

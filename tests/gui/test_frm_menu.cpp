@@ -30,7 +30,7 @@ const NotifierAddresses kNowhere{"http://127.0.0.1:9/vistela.php", "http://127.0
 class FrmMenuTest : public ::testing::Test {
 protected:
     frmMenu& Start(const std::string& name = "Vistela") {
-        window = std::make_unique<frmMenu>(dir / name, dialogs, store, kNowhere);
+        window = std::make_unique<frmMenu>(dir / name, dialogs, launcher, store, kNowhere);
         window->Start();
         return *window;
     }
@@ -42,6 +42,7 @@ protected:
 
     TempDir dir;
     FakeDialogs dialogs;
+    testing::FakeLauncher launcher;
     RegFileStore store{"/nonexistent/Settings.reg"};
     std::unique_ptr<frmMenu> window;
 };

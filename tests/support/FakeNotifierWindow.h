@@ -33,12 +33,19 @@ public:
         if (b) ++busySpells;
     }
     void EndProcess() override { ended = true; }
+    void PrepareConfiguration(const std::string& url) override {
+        configurationUrl = url;
+        configurationPreparedWhileVisible = visible;
+    }
+    void ShowConfiguration() override { configurationShown = true; }
 
     bool visible = false, minimized = false, configVisible = true, busy = false, ended = false;
     int topmost = 0, popups = 0, busySpells = 0;
     std::vector<std::pair<float, float>> moves;
     std::vector<std::string> iconsLoaded;
     MenuCaptions captions;
+    std::string configurationUrl;
+    bool configurationPreparedWhileVisible = false, configurationShown = false;
 };
 
 }  // namespace vistela::testing

@@ -61,7 +61,7 @@ protected:
     void SetUp() override {
         dir.Write("Param.ini", "[Param]\nPage=http://info.test/\nDelaiInfo=60\n");
         notifier = std::make_unique<Notifier>(
-            NotifierPorts{window, tray, inet, webInfo, webPub, dialogs, store}, dir / "Vistela",
+            NotifierPorts{window, tray, inet, webInfo, webPub, dialogs, launcher, store}, dir / "Vistela",
             NotifierAddresses{"http://maker.test/vistela.php", "http://maker.test/vistela/pub"},
             [] { return 0.5f; });
         notifier->Load();
@@ -86,6 +86,7 @@ protected:
     FakeTransfer inet;
     FakeBrowser webInfo, webPub;
     FakeDialogs dialogs;
+    testing::FakeLauncher launcher;
     RegFileStore store{"/nonexistent/Settings.reg"};
     std::unique_ptr<Notifier> notifier;
 };

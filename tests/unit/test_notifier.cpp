@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/RegFile.h"
+#include "common/platform/System.h"
 #include "notifier/Notifier.h"
 #include "support/FakeNotifierWindow.h"
 #include "support/Fakes.h"
@@ -26,7 +27,7 @@ protected:
     // A notifier whose executable is `name` in the temp folder, loaded and shown.
     Notifier& Start(const std::string& name = "Vistela") {
         notifier = std::make_unique<Notifier>(
-            NotifierPorts{window, tray, inet, webInfo, webPub, dialogs, store}, dir / name,
+            NotifierPorts{window, tray, inet, webInfo, webPub, dialogs, launcher, store}, dir / name,
             kAddresses);
         notifier->Load();
         window.visible = true;  // shown by the runtime after loading
@@ -39,6 +40,7 @@ protected:
     FakeTransfer inet;
     FakeBrowser webInfo, webPub;
     FakeDialogs dialogs;
+    testing::FakeLauncher launcher;
     RegFileStore store{"/nonexistent/Settings.reg"};
     std::unique_ptr<Notifier> notifier;
 };
@@ -129,7 +131,7 @@ TEST_F(NotifierTest, OnlyAnOrdinaryInfoIcoBecomesTheIcon) {
     TempDir other;
     other.Write("Info.ico", "icon bytes");
     notifier = std::make_unique<Notifier>(
-        NotifierPorts{window, tray, inet, webInfo, webPub, dialogs, store}, other / "Vistela",
+        NotifierPorts{window, tray, inet, webInfo, webPub, dialogs, launcher, store}, other / "Vistela",
         kAddresses);
     notifier->Load();
     ASSERT_EQ(window.iconsLoaded.size(), 1u);
@@ -250,6 +252,62 @@ TEST_F(NotifierTest, RightClickInEitherPanePopsTheMenuUp) {
     webInfo.RightClick();
     webPub.RightClick();
     EXPECT_EQ(window.popups, 2);
+}
+
+TEST_F(NotifierTest, TheConfigurationWindowOpensWithTheWatchedPageAfterHiding) {
+    dir.Write("Param.ini", "[Param]\nPage=http://info.test/\n");
+    Start();
+    notifier->MnuParam();
+    EXPECT_EQ(window.configurationUrl, "http://info.test/");
+    EXPECT_TRUE(window.configurationShown);
+    EXPECT_FALSE(window.visible);
+    EXPECT_TRUE(window.minimized);
+}
+
+TEST(Uninstaller, FirstOrdinaryMatchingFileOfTheFolder) {
+    const std::string suffix = sys::ExecutableSuffix();
+    TempDir none, one, hidden;  // a directory named like an uninstaller is no uninstaller
+    none.Write("Setup" + suffix, "");
+    none.Write("readme.txt", "");
+    one.Write("unins000" + suffix, "");
+    std::filesystem::create_directory(hidden.Path() / ("unins001" + suffix));
+    EXPECT_EQ(FindUninstaller(none.Path().string()), "");
+    EXPECT_EQ(FindUninstaller(one.Path().string()), "unins000" + suffix);
+    EXPECT_EQ(FindUninstaller(hidden.Path().string()), "");
+}
+
+TEST_F(NotifierTest, UninstallWithoutAnUninstallerSaysSo) {
+    Start();
+    notifier->MnuUni();
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text, "No Uninstall file at " + dir.Path().string());
+    EXPECT_EQ(dialogs.shown[0].style, kMsgStop);
+    EXPECT_TRUE(launcher.programs.empty());
+    EXPECT_TRUE(tray.shown);
+    EXPECT_FALSE(window.ended);
+}
+
+TEST_F(NotifierTest, UninstallAsksThenStartsTheUninstallerAndEnds) {
+    dir.Write("Param.ini", "[Param]\nLangue=fr\n");
+    const std::string uninstaller = "unins000" + sys::ExecutableSuffix();
+    dir.Write(uninstaller, "");
+    Start("Meteo");
+
+    dialogs.answers = {kAnswerNo};
+    notifier->MnuUni();
+    EXPECT_EQ(dialogs.shown.back().text, "Désinstaller Meteo ?");
+    EXPECT_EQ(dialogs.shown.back().style, kMsgQuestionNoDefault);
+    EXPECT_TRUE(launcher.programs.empty());
+    EXPECT_TRUE(tray.shown);
+
+    dialogs.answers = {kAnswerYes};
+    notifier->MnuUni();
+    ASSERT_EQ(launcher.programs.size(), 1u);
+    EXPECT_EQ(launcher.programs[0].first, dir / uninstaller);
+    EXPECT_EQ(launcher.programs[0].second, dir.Path().string());
+    EXPECT_FALSE(tray.shown);
+    EXPECT_TRUE(window.ended);
+    EXPECT_EQ(dialogs.shown.size(), 2u);  // no second question
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ protected:
     Notifier& Start(const std::string& period = "15") {
         dir.Write("Param.ini", "[Param]\nPage=" + kInfoUrl + "\nDelaiInfo=" + period + "\n");
         notifier = std::make_unique<Notifier>(
-            NotifierPorts{window, tray, inet, webInfo, webPub, dialogs, store}, dir / "Vistela",
+            NotifierPorts{window, tray, inet, webInfo, webPub, dialogs, launcher, store}, dir / "Vistela",
             kAddresses, [this] { return random; });
         notifier->Load();
         window.visible = true;
@@ -53,6 +53,7 @@ protected:
     FakeTransfer inet;
     FakeBrowser webInfo, webPub;
     FakeDialogs dialogs;
+    testing::FakeLauncher launcher;
     RegFileStore store{"/nonexistent/Settings.reg"};
     std::unique_ptr<Notifier> notifier;
 };
@@ -224,7 +225,7 @@ TEST_F(PollingTest, TheWholeAnswerIsReadUnderTheBusyCursor) {
 TEST_F(PollingTest, WithoutAPageTheVendorPageIsAlsoWatched) {
     dir.Write("Param.ini", "[Param]\nPage=\n");
     notifier = std::make_unique<Notifier>(
-        NotifierPorts{window, tray, inet, webInfo, webPub, dialogs, store}, dir / "Vistela",
+        NotifierPorts{window, tray, inet, webInfo, webPub, dialogs, launcher, store}, dir / "Vistela",
         kAddresses, [] { return 0.0f; });
     notifier->Load();
     Answer(kDone, VendorPage("4"));

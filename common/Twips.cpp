@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Twips to pixels and back.
-#include "notifier/Twips.h"
+#include "common/Twips.h"
 
 #include <cmath>
 
