@@ -77,7 +77,7 @@ void UnchangedPollCpu() {
 
 void LargeAnswer() {
     constexpr std::size_t kBytes = 50u << 20;
-    test::LoopbackHttpServer server;
+    testing::LoopbackHttpServer server;
     server.ServePage(QStringLiteral("/vistela.php"), "<META NAME=\"MaxP\" CONTENT=\"4\">");
     server.ServePage(QStringLiteral("/big.html"), QByteArray::fromStdString(Page(kBytes)));
     const long baseKb = StatusKb("VmRSS:");

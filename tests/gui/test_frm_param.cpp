@@ -33,8 +33,8 @@
 namespace vistela {
 namespace {
 
-using test::LoopbackHttpServer;
-using test::WaitUntil;
+using testing::LoopbackHttpServer;
+using testing::WaitUntil;
 using testing::FakeDialogs;
 using testing::FakeLauncher;
 using testing::TempDir;

@@ -20,8 +20,8 @@
 namespace vistela {
 namespace {
 
-using test::LoopbackHttpServer;
-using test::WaitUntil;
+using testing::LoopbackHttpServer;
+using testing::WaitUntil;
 
 class LoadRecorder final : public BrowserEvents {
   public:
@@ -218,7 +218,7 @@ TEST_F(QtBrowserTest, PaneAndViewGoAwayCleanlyInEitherOrder) {
             pane.view.reset();
             pane.browser.reset();
         }
-        test::Settle(std::chrono::milliseconds(200));
+        testing::Settle(std::chrono::milliseconds(200));
         qInstallMessageHandler(previous);
         EXPECT_TRUE(g_warnings.isEmpty()) << g_warnings.join('\n').toStdString();
     }

@@ -13,8 +13,8 @@
 namespace vistela {
 namespace {
 
-using test::LoopbackHttpServer;
-using test::WaitUntil;
+using testing::LoopbackHttpServer;
+using testing::WaitUntil;
 
 class StateRecorder final : public TransferListener {
   public:
@@ -171,7 +171,7 @@ TEST_F(QtTransferTest, NewRequestDropsTheRunningOneSilently) {
     recorder.states.clear();
     transfer.Execute("");
     EXPECT_EQ(Run(server.Url("/page")), std::vector<std::int16_t>{12});
-    test::Settle(std::chrono::milliseconds(100));
+    testing::Settle(std::chrono::milliseconds(100));
     EXPECT_EQ(recorder.states, std::vector<std::int16_t>{12});
 }
 

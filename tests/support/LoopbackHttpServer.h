@@ -14,7 +14,7 @@
 #include <memory>
 #include <utility>
 
-namespace vistela::test {
+namespace vistela::testing {
 
 class LoopbackHttpServer {
   public:
@@ -92,4 +92,4 @@ class LoopbackHttpServer {
     QStringList requests_;
 };
 
-}  // namespace vistela::test
+}  // namespace vistela::testing

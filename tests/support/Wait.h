@@ -6,7 +6,7 @@
 #include <QTest>
 #include <chrono>
 
-namespace vistela::test {
+namespace vistela::testing {
 
 // The failsafe only stops a test that would otherwise hang; it is never a measured duration.
 inline constexpr std::chrono::milliseconds kFailsafe{30'000};
@@ -27,4 +27,4 @@ inline void Settle(std::chrono::milliseconds period) {
     QTest::qWait(static_cast<int>(period.count()));
 }
 
-}  // namespace vistela::test
+}  // namespace vistela::testing

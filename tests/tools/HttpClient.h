@@ -19,7 +19,7 @@
 #include <string>
 #include <string_view>
 
-namespace vistela::test {
+namespace vistela::testing {
 
 struct HttpResponse {
     int status = 0;
@@ -172,4 +172,4 @@ inline std::optional<HttpResponse> Fetch(std::uint16_t port, std::string_view me
     return connection.ReadResponse(method == "HEAD");
 }
 
-}  // namespace vistela::test
+}  // namespace vistela::testing

@@ -17,7 +17,7 @@
 
 extern char** environ;
 
-namespace vistela::test {
+namespace vistela::testing {
 
 class SiteServerProcess {
   public:
@@ -86,4 +86,4 @@ class SiteServerProcess {
     std::uint16_t port_ = 0;
 };
 
-}  // namespace vistela::test
+}  // namespace vistela::testing

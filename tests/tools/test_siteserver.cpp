@@ -20,11 +20,11 @@ namespace vistela {
 namespace {
 
 namespace fs = std::filesystem;
-using test::Fetch;
-using test::HttpConnection;
-using test::HttpRequest;
-using test::HttpResponse;
-using test::SiteServerProcess;
+using testing::Fetch;
+using testing::HttpConnection;
+using testing::HttpRequest;
+using testing::HttpResponse;
+using testing::SiteServerProcess;
 using End = HttpConnection::End;
 
 constexpr const char* kHtml = "text/html; charset=utf-8";
