@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
 #include <QSignalSpy>
@@ -13,6 +14,7 @@
 #include <QWebEngineView>
 
 #include "common/RegFile.h"
+#include "common/platform/System.h"
 #include "notifier/frmMenu.h"
 #include "support/Fakes.h"
 #include "support/TempDir.h"
@@ -187,6 +189,46 @@ TEST_F(FrmMenuTest, InfoIcoThatIsNoIconLeavesTheBuiltInIcon) {
     EXPECT_TRUE(sizes.contains(QSize(32, 32)));
     EXPECT_TRUE(sizes.contains(QSize(16, 16)));
     EXPECT_EQ(TrayIcon()->icon().availableSizes(), sizes);
+}
+
+TEST_F(FrmMenuTest, UninstallFromTheMenu) {
+    Start("Notes");
+    Action("mnuUni")->trigger();
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text, "No Uninstall file at " + dir.Path().string());
+    EXPECT_EQ(dialogs.shown[0].style, kMsgStop);
+
+    const std::string uninstaller = dir.Write("unins000" + sys::ExecutableSuffix(), "");
+    QSignalSpy ending(window.get(), &frmMenu::ending);
+    dialogs.answers = {kAnswerNo};
+    Action("mnuUni")->trigger();
+    EXPECT_EQ(dialogs.shown.back().text, "Unistall Notes ?");
+    EXPECT_EQ(dialogs.shown.back().style, kMsgQuestionNoDefault);
+    EXPECT_TRUE(launcher.programs.empty());
+    EXPECT_TRUE(TrayIcon()->isVisible());
+
+    dialogs.answers = {kAnswerYes};
+    Action("mnuUni")->trigger();
+    ASSERT_EQ(launcher.programs.size(), 1u);
+    EXPECT_EQ(launcher.programs[0].first, uninstaller);
+    EXPECT_EQ(launcher.programs[0].second, dir.Path().string());
+    EXPECT_EQ(ending.count(), 1);
+    EXPECT_FALSE(TrayIcon()->isVisible());
+    EXPECT_EQ(dialogs.shown.size(), 3u);  // no quit question on the way out
+}
+
+TEST_F(FrmMenuTest, ConfigurationWindowOpensAfterTheNotifierHides) {
+    dir.Write("Param.ini", "[Param]\nPage=http://127.0.0.1:9/info.html\n");
+    Start();
+    Action("mnuParam")->trigger();
+    QWidget* config = window->Configuration();
+    ASSERT_NE(config, nullptr);
+    EXPECT_TRUE(config->isVisible());
+    EXPECT_EQ(config->parentWidget(), nullptr);
+    EXPECT_EQ(config->findChild<QLineEdit*>("txtWebPage")->text().toStdString(),
+              "http://127.0.0.1:9/info.html");
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(window->isMinimized());
 }
 
 }  // namespace

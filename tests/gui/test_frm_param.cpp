@@ -274,6 +274,34 @@ TEST_F(FrmParamTest, ClosingDiscardsTheWindowAndTheNextOneStartsAfresh) {
     EXPECT_TRUE(Get<QWebEngineView>("WebBrowser1")->url().isEmpty());
 }
 
+TEST_F(FrmParamTest, EachOrderButtonHandsItsAddressToTheDesktop) {
+    Make("en");
+    window->Open("http://127.0.0.1:8470/meteo.html");
+    window->show();
+    const std::string body =
+        "&body=Vistela%20Name:%20MyVistela%0AUrl:%20http://127.0.0.1:8470/meteo.html"
+        "%0APeriod:%2015%0APayment%20info%20(please%20complete):%20%0A%0A"
+        "icon%20file%20(add%20attachement)%0A";
+    const struct {
+        int tab;
+        const char* button;
+        std::string address;
+    } cases[] = {
+        {1, "cmdPayInstall", server.Url("/page20.php") + "?product=1&lang=en"},
+        {1, "cmdMailInstall",
+         "mailto:orders@orvanti.example?subject=Vistela%20installation" + body},
+        {2, "cmdPayPro", server.Url("/page20.php") + "?product=2&lang=en"},
+        {2, "cmdMailPro", "mailto:orders@orvanti.example?subject=Vistela%20ProVersion" + body},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        ClickTab(c.tab);
+        launcher.addresses.clear();
+        Click(c.button);
+        EXPECT_EQ(launcher.addresses, std::vector<std::string>{c.address});
+    }
+}
+
 TEST_F(FrmParamTest, TestPaneShowsThePageAndFollowsNoLink) {
     server.ServePage("/test",
                      "<html><body style='height:100%'><a id='a' href='/linked'>next</a>"
