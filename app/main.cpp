@@ -15,8 +15,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setOrganizationName(vistela::ToQt(std::string(vistela::build::kOrganisation)));
     QApplication::setApplicationName(vistela::ToQt(std::string(vistela::build::kProductName)));
-    QApplication::setApplicationVersion(
-        vistela::ToQt(std::string(vistela::build::kVersionShown)));
+    QApplication::setApplicationVersion(vistela::ToQt(std::string(vistela::build::kVersionShown)));
     // The notifier lives in the tray: hiding or closing a window never ends it.
     QApplication::setQuitOnLastWindowClosed(false);
 

@@ -71,8 +71,10 @@ void UnchangedPollCpu() {
     const std::clock_t start = std::clock();
     for (int i = 0; i < kPolls; ++i) inet.Complete({Transfer::kStateResponseCompleted, page});
     const double ms = 1000.0 * double(std::clock() - start) / CLOCKS_PER_SEC / kPolls;
-    std::printf("unchanged 1 MB page: %.3f ms CPU per poll (read in 1024-character pieces and "
-                "compared; %d polls)\n", ms, kPolls);
+    std::printf(
+        "unchanged 1 MB page: %.3f ms CPU per poll (read in 1024-character pieces and "
+        "compared; %d polls)\n",
+        ms, kPolls);
 }
 
 void LargeAnswer() {
@@ -111,11 +113,14 @@ void LargeAnswer() {
     poll.start(10);
     QApplication::exec();
     beat.stop();
-    std::printf("50 MB answer over loopback: longest event-loop stall %lld ms "
-                "(transfer and handling included)\n", static_cast<long long>(longest));
-    std::printf("memory while compared: %ld MB above the start (peak RSS %ld MB; the server's "
-                "copy of the page is in this process too)\n",
-                (StatusKb("VmRSS:") - baseKb) / 1024, StatusKb("VmHWM:") / 1024);
+    std::printf(
+        "50 MB answer over loopback: longest event-loop stall %lld ms "
+        "(transfer and handling included)\n",
+        static_cast<long long>(longest));
+    std::printf(
+        "memory while compared: %ld MB above the start (peak RSS %ld MB; the server's "
+        "copy of the page is in this process too)\n",
+        (StatusKb("VmRSS:") - baseKb) / 1024, StatusKb("VmHWM:") / 1024);
 }
 
 }  // namespace

@@ -20,8 +20,8 @@ struct ConfigContext {
     std::string language;          // CurrentLanguage
     std::string sampleServer;      // scheme and host of the sample pages
     std::string orderMailbox;
-    std::string paymentPageUrl;    // ".../page20.php"
-    std::string localBuildBase;    // C:\Vistela, or $HOME/Vistela
+    std::string paymentPageUrl;  // ".../page20.php"
+    std::string localBuildBase;  // C:\Vistela, or $HOME/Vistela
 };
 
 struct ConfigPorts {

@@ -18,7 +18,7 @@ std::string GetProfileString(const std::string& section, const std::string& key,
 // Stores the value, creating the file, the section and the key as needed and keeping every
 // other line as it was. The file is replaced atomically: it holds either the old or the new
 // content, never a part. Returns non-zero on success.
-int WriteProfileString(const std::string& section, const std::string& key,
-                       const std::string& value, const std::string& file);
+int WriteProfileString(const std::string& section, const std::string& key, const std::string& value,
+                       const std::string& file);
 
 }  // namespace vistela

@@ -10,6 +10,8 @@ int TwipsToPixels(double twips, double dpi) {
     return static_cast<int>(std::lround(twips * dpi / kTwipsPerInch));
 }
 
-double PixelsToTwips(double pixels, double dpi) { return pixels * kTwipsPerInch / dpi; }
+double PixelsToTwips(double pixels, double dpi) {
+    return pixels * kTwipsPerInch / dpi;
+}
 
 }  // namespace vistela

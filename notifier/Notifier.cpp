@@ -41,7 +41,9 @@ ExecutableInfo DescribeExecutable(const std::string& executablePath) {
     return info;
 }
 
-bool IsProductName(const std::string& name) { return name == kProductName; }
+bool IsProductName(const std::string& name) {
+    return name == kProductName;
+}
 
 std::string TrayTip(const std::string& name) {
     const std::string tip = IsProductName(name) ? std::string(kProductName)
@@ -61,7 +63,9 @@ std::string UninstallQuestion(const std::string& name, const std::string& langua
     return modLangue::GetText(5, language) + " " + name + " ?";
 }
 
-NotifierAddresses BuildAddresses() { return {build::VendorPageUrl(), build::AdBaseUrl()}; }
+NotifierAddresses BuildAddresses() {
+    return {build::VendorPageUrl(), build::AdBaseUrl()};
+}
 
 RandomSource ClockSeededRandom() {
     auto engine = std::make_shared<std::mt19937>(static_cast<std::mt19937::result_type>(
@@ -162,9 +166,13 @@ void Notifier::MnuShow() {
     ports_.window.SetVisible(true);
 }
 
-void Notifier::MnuClose() { MinimizeAndHide(); }
+void Notifier::MnuClose() {
+    MinimizeAndHide();
+}
 
-void Notifier::CmdMini() { ports_.window.SetVisible(false); }
+void Notifier::CmdMini() {
+    ports_.window.SetVisible(false);
+}
 
 void Notifier::MnuParam() {
     ports_.window.PrepareConfiguration(InfoUrl_);

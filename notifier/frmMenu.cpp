@@ -19,15 +19,17 @@
 
 #include "builder/frmParam.h"
 #include "common/BuildSettings.h"
+#include "common/Twips.h"
 #include "common/platform/System.h"
 #include "common/platform/qt/QtBrowser.h"
 #include "common/platform/qt/QtText.h"
 #include "common/platform/qt/QtTransfer.h"
 #include "common/platform/qt/QtTray.h"
-#include "common/Twips.h"
 
 // The built-in icons are compiled into this library; a static library registers them itself.
-static void InitNotifierResources() { Q_INIT_RESOURCE(notifier); }
+static void InitNotifierResources() {
+    Q_INIT_RESOURCE(notifier);
+}
 
 namespace vistela {
 namespace {
@@ -169,11 +171,17 @@ void frmMenu::Start() {
     logic_->Activate();
 }
 
-bool frmMenu::IsVisible() const { return isVisible(); }
+bool frmMenu::IsVisible() const {
+    return isVisible();
+}
 
-bool frmMenu::IsMinimized() const { return windowState().testFlag(Qt::WindowMinimized); }
+bool frmMenu::IsMinimized() const {
+    return windowState().testFlag(Qt::WindowMinimized);
+}
 
-void frmMenu::SetVisible(bool visible) { setVisible(visible); }
+void frmMenu::SetVisible(bool visible) {
+    setVisible(visible);
+}
 
 void frmMenu::SetMinimized(bool minimized) {
     setWindowState(windowState().setFlag(Qt::WindowMinimized, minimized));
@@ -214,9 +222,13 @@ void frmMenu::SetMenuCaptions(const MenuCaptions& captions) {
     mnuUni_->setText(ToQt(captions.uninstall));
 }
 
-void frmMenu::SetConfigEntryVisible(bool visible) { mnuParam_->setVisible(visible); }
+void frmMenu::SetConfigEntryVisible(bool visible) {
+    mnuParam_->setVisible(visible);
+}
 
-void frmMenu::PopupMenu() { mnuMenu_->popup(QCursor::pos()); }
+void frmMenu::PopupMenu() {
+    mnuMenu_->popup(QCursor::pos());
+}
 
 bool frmMenu::LoadIcon(const std::string& path) {
     const QIcon icon = ReadIcon(ToQt(path));
@@ -266,7 +278,9 @@ void frmMenu::ShowConfiguration() {
     config_->activateWindow();
 }
 
-QWidget* frmMenu::Configuration() const { return config_; }
+QWidget* frmMenu::Configuration() const {
+    return config_;
+}
 
 void frmMenu::closeEvent(QCloseEvent* event) {
     if (ending_ || logic_->CloseRequest()) {

@@ -12,7 +12,15 @@ struct PanePolicy {
     bool refuseLinkClicks = false;  // true: clicked links and click-submitted forms are refused
 };
 
-enum class NavigationKind { Typed, LinkClicked, FormSubmitted, BackForward, Reload, Redirect, Other };
+enum class NavigationKind {
+    Typed,
+    LinkClicked,
+    FormSubmitted,
+    BackForward,
+    Reload,
+    Redirect,
+    Other
+};
 
 // Whether a pane lets a navigation of the given kind happen.
 bool AcceptsNavigation(const PanePolicy& policy, NavigationKind kind);

@@ -18,7 +18,8 @@ std::string FirstMatchingFile(const std::string& folder, const std::string& pref
                               const std::string& suffix);
 // Folder that local builds go into: C:\Vistela on Windows, $HOME/Vistela elsewhere.
 std::string LocalBuildBase();
-// The per-user store file (where the store is a file): $XDG_CONFIG_HOME/Orvanti/Vistela/Settings.reg.
+// The per-user store file (where the store is a file):
+// $XDG_CONFIG_HOME/Orvanti/Vistela/Settings.reg.
 std::string UserStoreFilePath();
 // True when the process runs with the super-user's rights.
 bool RunsAsSuperUser();

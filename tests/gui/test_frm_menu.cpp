@@ -27,7 +27,8 @@ using testing::TempDir;
 
 // Requests to a closed port fail; the tests below do not run the event loop long enough for
 // that to matter, and never depend on a server that happens to run on this machine.
-const NotifierAddresses kNowhere{"http://127.0.0.1:9/vistela.php", "http://127.0.0.1:9/vistela/pub"};
+const NotifierAddresses kNowhere{"http://127.0.0.1:9/vistela.php",
+                                 "http://127.0.0.1:9/vistela/pub"};
 
 class FrmMenuTest : public ::testing::Test {
 protected:
@@ -38,9 +39,7 @@ protected:
     }
     QAction* Action(const char* name) { return window->findChild<QAction*>(name); }
     QSystemTrayIcon* TrayIcon() { return window->findChild<QSystemTrayIcon*>(); }
-    void ClickTray(QSystemTrayIcon::ActivationReason reason) {
-        emit TrayIcon()->activated(reason);
-    }
+    void ClickTray(QSystemTrayIcon::ActivationReason reason) { emit TrayIcon()->activated(reason); }
 
     TempDir dir;
     FakeDialogs dialogs;

@@ -33,11 +33,11 @@
 namespace vistela {
 namespace {
 
-using testing::LoopbackHttpServer;
-using testing::WaitUntil;
 using testing::FakeDialogs;
 using testing::FakeLauncher;
+using testing::LoopbackHttpServer;
 using testing::TempDir;
+using testing::WaitUntil;
 
 class FrmParamFixture {
 protected:

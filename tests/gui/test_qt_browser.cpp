@@ -24,14 +24,14 @@ using testing::LoopbackHttpServer;
 using testing::WaitUntil;
 
 class LoadRecorder final : public BrowserEvents {
-  public:
+public:
     void OnDocumentComplete() override { events.push_back("complete"); }
     void OnNavigateError() override { events.push_back("error"); }
     std::vector<std::string> events;
 };
 
 class MenuRecorder final : public DocumentEvents {
-  public:
+public:
     void OnContextMenu() override { ++menus; }
     int menus = 0;
 };
@@ -83,7 +83,7 @@ struct Pane {
 };
 
 class QtBrowserTest : public ::testing::Test {
-  protected:
+protected:
     QtBrowserTest() {
         EXPECT_TRUE(server.Listening());
         server.ServePage("/first",

@@ -17,13 +17,13 @@ using testing::LoopbackHttpServer;
 using testing::WaitUntil;
 
 class StateRecorder final : public TransferListener {
-  public:
+public:
     void OnStateChanged(std::int16_t state) override { states.push_back(state); }
     std::vector<std::int16_t> states;
 };
 
 class QtTransferTest : public ::testing::Test {
-  protected:
+protected:
     QtTransferTest() {
         transfer.SetListener(&recorder);
         EXPECT_TRUE(server.Listening());

@@ -17,7 +17,7 @@
 namespace vistela::testing {
 
 class LoopbackHttpServer {
-  public:
+public:
     struct Answer {
         int status = 200;
         QByteArray body;
@@ -57,7 +57,7 @@ class LoopbackHttpServer {
         return port;
     }
 
-  private:
+private:
     void Accept() {
         while (QTcpSocket* socket = server_.nextPendingConnection()) {
             auto received = std::make_shared<QByteArray>();

@@ -45,7 +45,7 @@ inline std::string HttpRequest(std::string_view method, std::string_view target,
 }
 
 class HttpConnection {
-  public:
+public:
     enum class End { Open, Closed, Reset, TimedOut };
 
     // The read timeout is a failsafe against a silent server, not a measured duration.
@@ -138,7 +138,7 @@ class HttpConnection {
     // How many separate reads have delivered bytes so far.
     int Pieces() const { return pieces_; }
 
-  private:
+private:
     static HttpResponse ParseHead(const std::string& head) {
         HttpResponse response;
         std::size_t lineEnd = head.find("\r\n");

@@ -20,7 +20,7 @@ extern char** environ;
 namespace vistela::testing {
 
 class SiteServerProcess {
-  public:
+public:
     // Starts `executable` with `arguments` and "--port 0", and waits for its
     // "listening on 127.0.0.1:<port>" line. Throws when it does not come.
     SiteServerProcess(const std::string& executable, std::vector<std::string> arguments) {
@@ -59,7 +59,7 @@ class SiteServerProcess {
 
     std::uint16_t Port() const { return port_; }
 
-  private:
+private:
     // The first line of the server's output; the failsafe only keeps a broken server from
     // hanging the test.
     static std::string ReadLine(int fd) {

@@ -47,7 +47,7 @@ std::string ReadFile(const fs::path& file) {
 // A site in a temporary folder, with a secret beside it that no request may reach, served
 // with the control endpoints and a log file.
 class SiteserverTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         const fs::path root = dir_.Path() / "root";
         fs::create_directories(root / "sub");

@@ -61,7 +61,8 @@ protected:
     void SetUp() override {
         dir.Write("Param.ini", "[Param]\nPage=http://info.test/\nDelaiInfo=60\n");
         notifier = std::make_unique<Notifier>(
-            NotifierPorts{window, tray, inet, webInfo, webPub, dialogs, launcher, store}, dir / "Vistela",
+            NotifierPorts{window, tray, inet, webInfo, webPub, dialogs, launcher, store},
+            dir / "Vistela",
             NotifierAddresses{"http://maker.test/vistela.php", "http://maker.test/vistela/pub"},
             [] { return 0.5f; });
         notifier->Load();
@@ -92,8 +93,8 @@ protected:
 };
 
 TEST_F(RotationTest, OnlyWhileTheWindowIsShown) {
-    inet.Complete({Transfer::kStateResponseCompleted,
-                   "<META NAME=\"MaxP\" CONTENT=\"4\">"});  // PubIndex 2
+    inet.Complete(
+        {Transfer::kStateResponseCompleted, "<META NAME=\"MaxP\" CONTENT=\"4\">"});  // PubIndex 2
     for (int i = 0; i < 2; ++i) notifier->Tick();
     EXPECT_EQ(Shown(), "gg");
 

@@ -27,8 +27,8 @@ protected:
     // A notifier whose executable is `name` in the temp folder, loaded and shown.
     Notifier& Start(const std::string& name = "Vistela") {
         notifier = std::make_unique<Notifier>(
-            NotifierPorts{window, tray, inet, webInfo, webPub, dialogs, launcher, store}, dir / name,
-            kAddresses);
+            NotifierPorts{window, tray, inet, webInfo, webPub, dialogs, launcher, store},
+            dir / name, kAddresses);
         notifier->Load();
         window.visible = true;  // shown by the runtime after loading
         return *notifier;
@@ -131,8 +131,8 @@ TEST_F(NotifierTest, OnlyAnOrdinaryInfoIcoBecomesTheIcon) {
     TempDir other;
     other.Write("Info.ico", "icon bytes");
     notifier = std::make_unique<Notifier>(
-        NotifierPorts{window, tray, inet, webInfo, webPub, dialogs, launcher, store}, other / "Vistela",
-        kAddresses);
+        NotifierPorts{window, tray, inet, webInfo, webPub, dialogs, launcher, store},
+        other / "Vistela", kAddresses);
     notifier->Load();
     ASSERT_EQ(window.iconsLoaded.size(), 1u);
     EXPECT_EQ(window.iconsLoaded[0], other / "Info.ico");

@@ -35,8 +35,8 @@ protected:
     Notifier& Start(const std::string& period = "15") {
         dir.Write("Param.ini", "[Param]\nPage=" + kInfoUrl + "\nDelaiInfo=" + period + "\n");
         notifier = std::make_unique<Notifier>(
-            NotifierPorts{window, tray, inet, webInfo, webPub, dialogs, launcher, store}, dir / "Vistela",
-            kAddresses, [this] { return random; });
+            NotifierPorts{window, tray, inet, webInfo, webPub, dialogs, launcher, store},
+            dir / "Vistela", kAddresses, [this] { return random; });
         notifier->Load();
         window.visible = true;
         return *notifier;
@@ -63,8 +63,7 @@ TEST_F(PollingTest, PollsOnEveryScanTicksPlusOneTick) {
         const char* period;
         std::vector<int> pollTicks;  // ticks, counted from 1, that start a poll within 200
     } cases[] = {
-        {"15", {91, 182}},
-        {"0", {}},  // filled below: every tick
+        {"15", {91, 182}}, {"0", {}},  // filled below: every tick
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.period);
@@ -225,8 +224,8 @@ TEST_F(PollingTest, TheWholeAnswerIsReadUnderTheBusyCursor) {
 TEST_F(PollingTest, WithoutAPageTheVendorPageIsAlsoWatched) {
     dir.Write("Param.ini", "[Param]\nPage=\n");
     notifier = std::make_unique<Notifier>(
-        NotifierPorts{window, tray, inet, webInfo, webPub, dialogs, launcher, store}, dir / "Vistela",
-        kAddresses, [] { return 0.0f; });
+        NotifierPorts{window, tray, inet, webInfo, webPub, dialogs, launcher, store},
+        dir / "Vistela", kAddresses, [] { return 0.0f; });
     notifier->Load();
     Answer(kDone, VendorPage("4"));
     ASSERT_EQ(inet.requests.size(), 2u);

@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class TempFolder {
-  public:
+public:
     TempFolder() {
         std::random_device seed;
         path_ = fs::temp_directory_path() / ("vistela-profile-" + std::to_string(seed()));
@@ -35,7 +35,7 @@ class TempFolder {
     }
     const fs::path& path() const { return path_; }
 
-  private:
+private:
     fs::path path_;
 };
 
@@ -270,7 +270,7 @@ TEST(ProfileWriteFileTest, DoesNotCreateTheFolder) {
 // Lowers the largest file size this process may write, with the signal that would end it
 // ignored, so that writes beyond it fail with EFBIG even for the super-user.
 class FileSizeLimit {
-  public:
+public:
     explicit FileSizeLimit(rlim_t bytes) {
         getrlimit(RLIMIT_FSIZE, &saved_);
         savedHandler_ = std::signal(SIGXFSZ, SIG_IGN);
@@ -284,7 +284,7 @@ class FileSizeLimit {
     }
     bool active() const { return active_; }
 
-  private:
+private:
     rlimit saved_{};
     void (*savedHandler_)(int) = SIG_DFL;
     bool active_ = false;

@@ -22,7 +22,7 @@ constexpr const char* kV4 = "REGEDIT4";
 constexpr const char* kSettings = "SoftWare\\Orvanti\\Vistela\\Settings";
 
 class TempFolder {
-  public:
+public:
     TempFolder() {
         std::random_device seed;
         path_ = fs::temp_directory_path() / ("vistela-reg-" + std::to_string(seed()));
@@ -34,7 +34,7 @@ class TempFolder {
     }
     fs::path File() const { return path_ / "Settings.reg"; }
 
-  private:
+private:
     fs::path path_;
 };
 

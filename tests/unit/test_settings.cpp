@@ -19,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class TempFolder {
-  public:
+public:
     TempFolder() {
         std::random_device seed;
         path_ = fs::temp_directory_path() / ("vistela-settings-" + std::to_string(seed()));
@@ -31,7 +31,7 @@ class TempFolder {
     }
     const fs::path& path() const { return path_; }
 
-  private:
+private:
     fs::path path_;
 };
 
@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
 // ----- RegQueryValue statuses -----
 
 class RegQueryValueTest : public testing::Test {
-  protected:
+protected:
     void SetUp() override {
         WriteFile(file_, Store("\"Text\"=\"abc\"\r\n"
                                "\"Number\"=dword:ffffff85\r\n"

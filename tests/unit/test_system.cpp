@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 
 // A fresh, empty folder under the system's temporary folder, removed with everything in it.
 class TempFolder : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         std::random_device random;
         folder_ = fs::temp_directory_path() / ("vistela-system-" + std::to_string(random()));
@@ -129,7 +129,7 @@ TEST_F(SystemIsOrdinaryFile, OnlyVisibleRegularFilesCount) {
 
 // Sets (or clears) an environment variable for one test and puts the old value back after.
 class EnvironmentValue {
-  public:
+public:
     EnvironmentValue(const char* name, const char* value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
         if (value != nullptr) {
@@ -148,7 +148,7 @@ class EnvironmentValue {
     EnvironmentValue(const EnvironmentValue&) = delete;
     EnvironmentValue& operator=(const EnvironmentValue&) = delete;
 
-  private:
+private:
     const char* name_;
     std::optional<std::string> old_;
 };

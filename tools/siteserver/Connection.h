@@ -15,7 +15,7 @@ namespace vistela::siteserver {
 using Clock = std::chrono::steady_clock;
 
 class Connection {
-  public:
+public:
     // Takes ownership of a non-blocking connected socket.
     Connection(int fd, Router& router);
     ~Connection();
@@ -32,7 +32,7 @@ class Connection {
     // Called with the events poll reported (0 when only time passed).
     void Step(short revents, Clock::time_point now);
 
-  private:
+private:
     enum class Phase { Reading, Sending, Silent, Dripping, Endless, Resetting, Done };
 
     void ReadInput();

@@ -11,7 +11,7 @@
 namespace vistela::siteserver {
 
 class RequestLog {
-  public:
+public:
     // `file` empty: no file. `keep`: lines are kept in memory for Text().
     RequestLog(const std::string& file, bool keep);
     ~RequestLog();
@@ -27,7 +27,7 @@ class RequestLog {
     // Forgets the kept lines; the file keeps what was written.
     void Clear() { lines_.clear(); }
 
-  private:
+private:
     std::FILE* file_ = nullptr;
     bool keep_;
     std::deque<std::string> lines_;

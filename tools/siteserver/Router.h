@@ -33,7 +33,7 @@ struct Reply {
 inline constexpr std::string_view kControlPrefix = "/__control/";
 
 class Router {
-  public:
+public:
     // `controlEnabled` turns the endpoints under kControlPrefix on; without it they do not
     // exist (404).
     Router(const SiteFiles& files, RequestLog& log, bool controlEnabled);
@@ -42,7 +42,7 @@ class Router {
     // A request that could not be read (`status` 400, 413, 431, 501): its error page.
     Reply Refusal(int status, const std::string& method, const std::string& target);
 
-  private:
+private:
     Reply Control(const Request& request, const std::string& path, const std::string& query);
     Reply FromScript(const ScriptedAnswer& answer, const std::string& path);
 

@@ -36,12 +36,12 @@ struct ScriptedAnswer {
 
 // First in, first out, per normalised path.
 class Script {
-  public:
+public:
     void Push(const std::string& path, ScriptedAnswer answer);
     std::optional<ScriptedAnswer> Pop(const std::string& path);
     void Clear() { queues_.clear(); }
 
-  private:
+private:
     std::map<std::string, std::deque<ScriptedAnswer>> queues_;
 };
 

@@ -13,7 +13,7 @@
 namespace vistela::siteserver {
 
 class Server {
-  public:
+public:
     explicit Server(Router& router);
     ~Server();
     Server(const Server&) = delete;
@@ -27,7 +27,7 @@ class Server {
     // Serves every connection until the process is ended.
     void Run();
 
-  private:
+private:
     void AcceptAll();
 
     Router& router_;

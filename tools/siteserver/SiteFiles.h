@@ -24,7 +24,7 @@ std::string CurrentMinute();
 std::string ContentTypeFor(const std::filesystem::path& file);
 
 class SiteFiles {
-  public:
+public:
     // `root` must be an existing folder.
     explicit SiteFiles(const std::filesystem::path& root);
 
@@ -40,7 +40,7 @@ class SiteFiles {
 
     const std::filesystem::path& Root() const { return root_; }
 
-  private:
+private:
     std::filesystem::path root_;
 };
 

@@ -37,17 +37,17 @@ NavigationKind KindOf(QWebEnginePage::NavigationType type) {
 
 // The pane's page: lets through the navigations its policy accepts and opens no new window.
 class PanePage final : public QWebEnginePage {
-  public:
+public:
     PanePage(PanePolicy policy, QWebEngineProfile* profile, QObject* parent)
         : QWebEnginePage(profile, parent), policy_(policy) {}
 
-  protected:
+protected:
     bool acceptNavigationRequest(const QUrl&, NavigationType type, bool) override {
         return AcceptsNavigation(policy_, KindOf(type));
     }
     QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
 
-  private:
+private:
     PanePolicy policy_;
 };
 

@@ -15,7 +15,7 @@ namespace vistela {
 
 class QtBrowser final : public QObject, public Browser {
     Q_OBJECT
-  public:
+public:
     // Takes over `view` (which stays owned by its parent widget): gives it a page with its own
     // private profile, the policy's error-page setting and navigation rule, no drops, and a
     // context menu routed to the attached document receiver.
@@ -28,7 +28,7 @@ class QtBrowser final : public QObject, public Browser {
 
     QWebEngineView* View() const;
 
-  private:
+private:
     QPointer<QWebEngineView> view_;
     QWebEngineProfile* profile_ = nullptr;  // child of this object, deleted after the page
     QPointer<QWebEnginePage> page_;

@@ -7,7 +7,11 @@
 
 namespace vistela {
 
-inline QString ToQt(const std::string& text) { return QString::fromStdString(text); }
-inline std::string FromQt(const QString& text) { return text.toStdString(); }
+inline QString ToQt(const std::string& text) {
+    return QString::fromStdString(text);
+}
+inline std::string FromQt(const QString& text) {
+    return text.toStdString();
+}
 
 }  // namespace vistela

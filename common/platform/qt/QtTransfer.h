@@ -20,7 +20,7 @@ namespace vistela {
 // whose body grows past the size cap fails with state 11.
 class QtTransfer final : public QObject, public Transfer {
     Q_OBJECT
-  public:
+public:
     static constexpr std::chrono::milliseconds kDefaultDeadline{60'000};
     static constexpr qsizetype kDefaultSizeCap = 64 * 1024 * 1024;
 
@@ -36,7 +36,7 @@ class QtTransfer final : public QObject, public Transfer {
     void SetDeadline(std::chrono::milliseconds deadline) { deadline_ = deadline; }
     void SetSizeCap(qsizetype bytes) { sizeCap_ = bytes; }
 
-  private:
+private:
     void ReadAvailable(QNetworkReply* reply);
     void Finish(QNetworkReply* reply);
     void DropReply();

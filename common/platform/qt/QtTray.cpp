@@ -9,8 +9,7 @@
 namespace vistela {
 
 // The icon is a child, so that it can be found from the window it belongs to.
-QtTray::QtTray(QWidget* window, QObject* parent)
-    : QObject(parent), window_(window), icon_(this) {
+QtTray::QtTray(QWidget* window, QObject* parent) : QObject(parent), window_(window), icon_(this) {
     // No context menu is set on the icon: the notifier pops up its own menu on 516.
     connect(&icon_, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {

@@ -12,7 +12,7 @@ namespace vistela {
 namespace {
 
 class RegistryUserStore final : public UserStore {
-  public:
+public:
     std::int32_t OpenKey(const std::string& subKey, Key& key) override {
         HKEY handle = nullptr;
         const LONG status = ::RegOpenKeyExA(HKEY_CURRENT_USER, win32::Utf8ToAnsi(subKey).c_str(), 0,
