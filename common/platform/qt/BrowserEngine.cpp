@@ -5,9 +5,7 @@
 #include <QCoreApplication>
 #include <QtGlobal>
 
-#ifndef _WIN32
-#include <unistd.h>
-#endif
+#include "common/platform/System.h"
 
 namespace vistela {
 
@@ -17,18 +15,11 @@ const char kDisableSandbox[] = "QTWEBENGINE_DISABLE_SANDBOX";
 
 }  // namespace
 
-bool SandboxMustBeDisabled(unsigned long effectiveUserId) {
-    return effectiveUserId == 0;
-}
-
 void PrepareBrowserEngine() {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-#ifdef _WIN32
-    const bool disable = false;
-#else
-    const bool disable = SandboxMustBeDisabled(static_cast<unsigned long>(geteuid()));
-#endif
-    if (disable) {
+    // The engine cannot start its sandbox as the super-user; every other user keeps it,
+    // whatever the environment asks for.
+    if (sys::RunsAsSuperUser()) {
         qputenv(kDisableSandbox, "1");
     } else {
         qunsetenv(kDisableSandbox);

@@ -9,7 +9,4 @@ namespace vistela {
 // user, whatever the environment says.
 void PrepareBrowserEngine();
 
-// Whether the sandbox must be turned off for a process of this effective user id.
-bool SandboxMustBeDisabled(unsigned long effectiveUserId);
-
 }  // namespace vistela
