@@ -8,9 +8,6 @@
 namespace vistela {
 namespace {
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
@@ -34,7 +31,35 @@ std::size_t CharLength(std::string_view text, std::size_t pos) {
     return length;
 }
 
+char FoldCase(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 }  // namespace
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+std::string LowerAscii(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower) c = FoldCase(c);
+    return lower;
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (FoldCase(a[i]) != FoldCase(b[i])) return false;
+    }
+    return true;
+}
 
 char LocaleDecimalPoint() {
     const std::lconv* conv = std::localeconv();
@@ -45,11 +70,7 @@ char LocaleDecimalPoint() {
 }
 
 std::optional<std::int16_t> ToInt16(std::string_view text, char decimalPoint) {
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && IsBlank(text[begin])) ++begin;
-    while (end > begin && IsBlank(text[end - 1])) --end;
-    std::string_view number = text.substr(begin, end - begin);
+    std::string_view number = TrimBlanks(text);
 
     bool negative = false;
     if (!number.empty() && (number.front() == '+' || number.front() == '-')) {

@@ -28,30 +28,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-    return text;
-}
-
-char FoldCase(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (FoldCase(a[i]) != FoldCase(b[i])) return false;
-    }
-    return true;
-}
-
 // One line of the file: its bytes without the line end, and the line end itself ("\r\n",
 // "\n", or "" for a last line without one).
 struct Line {
@@ -67,7 +43,7 @@ struct Parsed {
 };
 
 Parsed ParseLine(std::string_view raw) {
-    const std::string_view line = Trim(raw);
+    const std::string_view line = TrimBlanks(raw);
     Parsed parsed;
     if (line.empty() || line.front() == ';') return parsed;
     if (line.front() == '[') {
@@ -76,14 +52,14 @@ Parsed ParseLine(std::string_view raw) {
             name = name.substr(0, close);
         }
         parsed.kind = Parsed::kSection;
-        parsed.name = Trim(name);
+        parsed.name = TrimBlanks(name);
         return parsed;
     }
     const std::size_t equals = line.find('=');
     if (equals == std::string_view::npos) return parsed;
     parsed.kind = Parsed::kKey;
-    parsed.name = Trim(line.substr(0, equals));
-    parsed.value = Trim(line.substr(equals + 1));
+    parsed.name = TrimBlanks(line.substr(0, equals));
+    parsed.value = TrimBlanks(line.substr(equals + 1));
     return parsed;
 }
 
@@ -125,7 +101,7 @@ std::string_view WithoutBom(const std::vector<Line>& lines, std::size_t index) {
 std::optional<std::size_t> FindSection(const std::vector<Line>& lines, std::string_view section) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const Parsed parsed = ParseLine(WithoutBom(lines, i));
-        if (parsed.kind == Parsed::kSection && SameName(parsed.name, section)) return i;
+        if (parsed.kind == Parsed::kSection && EqualsIgnoringCase(parsed.name, section)) return i;
     }
     return std::nullopt;
 }
@@ -249,8 +225,8 @@ std::string GetProfileString(const std::string& section, const std::string& key,
         return std::string(FirstChars(text, room));
     };
 
-    const std::string_view wantedSection = Trim(section);
-    const std::string_view wantedKey = Trim(key);
+    const std::string_view wantedSection = TrimBlanks(section);
+    const std::string_view wantedKey = TrimBlanks(key);
     const std::optional<std::string> content = ReadWholeFile(file);
     if (!content) return result(defaultValue);
     const std::vector<Line> lines = SplitLines(*content);
@@ -260,7 +236,7 @@ std::string GetProfileString(const std::string& section, const std::string& key,
     for (std::size_t i = *header + 1; i < lines.size(); ++i) {
         const Parsed parsed = ParseLine(lines[i].text);
         if (parsed.kind == Parsed::kSection) break;
-        if (parsed.kind == Parsed::kKey && SameName(parsed.name, wantedKey)) {
+        if (parsed.kind == Parsed::kKey && EqualsIgnoringCase(parsed.name, wantedKey)) {
             return result(Unquote(parsed.value));
         }
     }
@@ -269,8 +245,8 @@ std::string GetProfileString(const std::string& section, const std::string& key,
 
 int WriteProfileString(const std::string& section, const std::string& key, const std::string& value,
                        const std::string& file) {
-    const std::string_view wantedSection = Trim(section);
-    const std::string_view wantedKey = Trim(key);
+    const std::string_view wantedSection = TrimBlanks(section);
+    const std::string_view wantedKey = TrimBlanks(key);
     // A line break would start other lines, and so other keys or sections, in the file; a
     // "]" in a section name or a "=" in a key would make the line read back as something else.
     if (wantedSection.empty() || wantedKey.empty()) return 0;
@@ -315,14 +291,14 @@ int WriteProfileString(const std::string& section, const std::string& key, const
         for (std::size_t i = *header + 1; i < lines.size(); ++i) {
             const Parsed parsed = ParseLine(lines[i].text);
             if (parsed.kind == Parsed::kSection) break;
-            if (parsed.kind == Parsed::kKey && SameName(parsed.name, wantedKey)) {
+            if (parsed.kind == Parsed::kKey && EqualsIgnoringCase(parsed.name, wantedKey)) {
                 // Everything up to and including "=" stays as it was; only the value changes.
                 std::string& text = lines[i].text;
                 text = text.substr(0, text.find('=') + 1) + value;
                 replaced = true;
                 break;
             }
-            if (!Trim(lines[i].text).empty()) lastFilled = i;
+            if (!TrimBlanks(lines[i].text).empty()) lastFilled = i;
         }
         if (!replaced) {
             if (lines[lastFilled].end.empty()) lines[lastFilled].end = lineEnd;

@@ -9,39 +9,23 @@
 #include <optional>
 #include <string_view>
 
+#include "common/Convert.h"
+
 namespace vistela {
 namespace {
 
-constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 constexpr std::string_view kRoot = "HKEY_CURRENT_USER";
 constexpr std::int32_t kInvalidHandle = 6;
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-    return text;
-}
-
-std::string Lower(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return lower;
-}
-
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && Lower(text.substr(0, prefix.size())) == Lower(prefix);
+    return text.size() >= prefix.size() &&
+           EqualsIgnoringCase(text.substr(0, prefix.size()), prefix);
 }
 
 // Key paths are compared in lower case, without a trailing separator.
 std::string KeyPath(std::string_view path) {
     while (!path.empty() && path.back() == '\\') path.remove_suffix(1);
-    return Lower(path);
+    return LowerAscii(path);
 }
 
 int HexDigit(char c) {
@@ -148,15 +132,15 @@ std::optional<std::string> ParseQuoted(std::string_view text, std::size_t& pos) 
 // Comma-separated bytes of two hex digits each; empty text is no bytes.
 std::optional<std::vector<unsigned char>> ParseHexBytes(std::string_view text) {
     std::vector<unsigned char> bytes;
-    text = Trim(text);
+    text = TrimBlanks(text);
     while (!text.empty()) {
         const std::size_t comma = text.find(',');
-        const std::string_view item = Trim(text.substr(0, comma));
+        const std::string_view item = TrimBlanks(text.substr(0, comma));
         if (item.size() != 2 || HexDigit(item[0]) < 0 || HexDigit(item[1]) < 0) return std::nullopt;
         bytes.push_back(static_cast<unsigned char>(HexDigit(item[0]) * 16 + HexDigit(item[1])));
         if (comma == std::string_view::npos) break;
         text.remove_prefix(comma + 1);
-        if (Trim(text).empty()) return std::nullopt;  // a comma with nothing after it
+        if (TrimBlanks(text).empty()) return std::nullopt;  // a comma with nothing after it
     }
     return bytes;
 }
@@ -172,7 +156,7 @@ std::optional<Operation> ParseData(std::string_view data, NextLine more) {
     if (!data.empty() && data.front() == '"') {
         std::size_t pos = 0;
         std::optional<std::string> text = ParseQuoted(data, pos);
-        if (!text || !Trim(data.substr(pos)).empty()) return std::nullopt;
+        if (!text || !TrimBlanks(data.substr(pos)).empty()) return std::nullopt;
         op.type = kRegSz;
         op.data.assign(text->begin(), text->end());
         op.data.push_back(0);
@@ -207,12 +191,12 @@ std::optional<Operation> ParseData(std::string_view data, NextLine more) {
     }
     if (data.empty() || data.front() != ':') return std::nullopt;
     std::string bytes(data.substr(1));
-    while (!Trim(bytes).empty() && Trim(bytes).back() == '\\') {
-        bytes = std::string(Trim(bytes));
+    while (!TrimBlanks(bytes).empty() && TrimBlanks(bytes).back() == '\\') {
+        bytes = std::string(TrimBlanks(bytes));
         bytes.pop_back();
         std::optional<std::string_view> next = more();
         if (!next) return std::nullopt;
-        bytes += Trim(*next);
+        bytes += TrimBlanks(*next);
     }
     std::optional<std::vector<unsigned char>> parsed = ParseHexBytes(bytes);
     if (!parsed) return std::nullopt;
@@ -225,16 +209,16 @@ std::optional<Operation> ParseData(std::string_view data, NextLine more) {
 std::optional<std::vector<Operation>> ParseRegText(std::string_view text) {
     const std::vector<std::string_view> lines = SplitLines(text);
     std::size_t i = 0;
-    while (i < lines.size() && Trim(lines[i]).empty()) ++i;
+    while (i < lines.size() && TrimBlanks(lines[i]).empty()) ++i;
     if (i == lines.size()) return std::nullopt;
-    const std::string_view header = Trim(lines[i]);
+    const std::string_view header = TrimBlanks(lines[i]);
     if (header != "REGEDIT4" && header != "Windows Registry Editor Version 5.00") {
         return std::nullopt;
     }
 
     std::vector<Operation> ops;
     for (++i; i < lines.size(); ++i) {
-        const std::string_view line = Trim(lines[i]);
+        const std::string_view line = TrimBlanks(lines[i]);
         if (line.empty() || line.front() == ';') continue;
 
         if (line.front() == '[') {
@@ -248,7 +232,7 @@ std::optional<std::vector<Operation>> ParseRegText(std::string_view text) {
                                               ? std::string_view()
                                               : path.substr(separator + 1);
             Operation op{Operation::kOtherRoot, {}, {}, kRegNone, {}};
-            if (Lower(root) == Lower(kRoot) && !(remove && KeyPath(rest).empty())) {
+            if (EqualsIgnoringCase(root, kRoot) && !(remove && KeyPath(rest).empty())) {
                 op.kind = remove ? Operation::kDeleteKey : Operation::kOpenKey;
                 op.path = KeyPath(rest);
             }
@@ -267,15 +251,15 @@ std::optional<std::vector<Operation>> ParseRegText(std::string_view text) {
         } else {
             return std::nullopt;
         }
-        const std::string_view afterName = Trim(line.substr(pos));
+        const std::string_view afterName = TrimBlanks(line.substr(pos));
         if (afterName.empty() || afterName.front() != '=') return std::nullopt;
         const auto more = [&lines, &i]() -> std::optional<std::string_view> {
             if (i + 1 >= lines.size()) return std::nullopt;
             return lines[++i];
         };
-        std::optional<Operation> op = ParseData(Trim(afterName.substr(1)), more);
+        std::optional<Operation> op = ParseData(TrimBlanks(afterName.substr(1)), more);
         if (!op) return std::nullopt;
-        op->name = Lower(name);
+        op->name = LowerAscii(name);
         ops.push_back(std::move(*op));
     }
     return ops;
@@ -337,7 +321,7 @@ std::int32_t RegFileStore::QueryValue(Key key, const std::string& name, std::uin
                                       void* data, std::uint32_t& size) {
     if (key == 0 || key > open_.size() || open_[key - 1] == nullptr) return kInvalidHandle;
     const Values& values = *open_[key - 1];
-    const auto found = values.find(Lower(name));
+    const auto found = values.find(LowerAscii(name));
     if (found == values.end()) return kRegFileNotFound;
     const Value& value = found->second;
     type = value.type;

@@ -2,21 +2,13 @@
 // The advertising rotation of the lower pane.
 #include <gtest/gtest.h>
 
-#include "common/RegFile.h"
 #include "notifier/Advertising.h"
 #include "notifier/Notifier.h"
-#include "support/FakeNotifierWindow.h"
-#include "support/Fakes.h"
-#include "support/TempDir.h"
+#include "support/NotifierRig.h"
 
 namespace vistela {
 namespace {
 
-using testing::FakeBrowser;
-using testing::FakeDialogs;
-using testing::FakeNotifierWindow;
-using testing::FakeTransfer;
-using testing::FakeTray;
 using testing::TempDir;
 
 // g general, c corse, p perso
@@ -56,17 +48,11 @@ TEST(AdvertisingCycle, TheLargestUsableCountStepsWithoutOverflow) {
     EXPECT_EQ(cycle.PubIndex, 1);
 }
 
-class RotationTest : public ::testing::Test {
+class RotationTest : public ::testing::Test, protected testing::NotifierRig {
 protected:
     void SetUp() override {
         dir.Write("Param.ini", "[Param]\nPage=http://info.test/\nDelaiInfo=60\n");
-        notifier = std::make_unique<Notifier>(
-            NotifierPorts{window, tray, inet, webInfo, webPub, dialogs, launcher, store},
-            dir / "Vistela",
-            NotifierAddresses{"http://maker.test/vistela.php", "http://maker.test/vistela/pub"},
-            [] { return 0.5f; });
-        notifier->Load();
-        window.visible = true;
+        Start("Vistela", {"http://maker.test/vistela.php", "http://maker.test/vistela/pub"});
     }
     // The endings the pane was sent to since the last call.
     std::string Shown() {
@@ -81,15 +67,6 @@ protected:
         return shown;
     }
 
-    TempDir dir;
-    FakeNotifierWindow window;
-    FakeTray tray;
-    FakeTransfer inet;
-    FakeBrowser webInfo, webPub;
-    FakeDialogs dialogs;
-    testing::FakeLauncher launcher;
-    RegFileStore store{"/nonexistent/Settings.reg"};
-    std::unique_ptr<Notifier> notifier;
 };
 
 TEST_F(RotationTest, OnlyWhileTheWindowIsShown) {

@@ -2,47 +2,24 @@
 // The notifier's start-up, mode, tray notifications, showing, hiding and quitting.
 #include <gtest/gtest.h>
 
-#include "common/RegFile.h"
 #include "common/platform/System.h"
 #include "notifier/Notifier.h"
-#include "support/FakeNotifierWindow.h"
-#include "support/Fakes.h"
-#include "support/TempDir.h"
+#include "support/NotifierRig.h"
 
 namespace vistela {
 namespace {
 
-using testing::FakeBrowser;
-using testing::FakeDialogs;
-using testing::FakeNotifierWindow;
-using testing::FakeTransfer;
-using testing::FakeTray;
 using testing::TempDir;
 
 const NotifierAddresses kAddresses{"http://maker.test/vistela.php",
                                    "http://maker.test/vistela/pub"};
 
-class NotifierTest : public ::testing::Test {
+class NotifierTest : public ::testing::Test, protected testing::NotifierRig {
 protected:
     // A notifier whose executable is `name` in the temp folder, loaded and shown.
     Notifier& Start(const std::string& name = "Vistela") {
-        notifier = std::make_unique<Notifier>(
-            NotifierPorts{window, tray, inet, webInfo, webPub, dialogs, launcher, store},
-            dir / name, kAddresses);
-        notifier->Load();
-        window.visible = true;  // shown by the runtime after loading
-        return *notifier;
+        return NotifierRig::Start(name, kAddresses);
     }
-
-    TempDir dir;
-    FakeNotifierWindow window;
-    FakeTray tray;
-    FakeTransfer inet;
-    FakeBrowser webInfo, webPub;
-    FakeDialogs dialogs;
-    testing::FakeLauncher launcher;
-    RegFileStore store{"/nonexistent/Settings.reg"};
-    std::unique_ptr<Notifier> notifier;
 };
 
 TEST(NotifierNames, ModeAndTipFollowTheExecutableName) {
@@ -128,14 +105,11 @@ TEST_F(NotifierTest, OnlyAnOrdinaryInfoIcoBecomesTheIcon) {
     Start();
     EXPECT_TRUE(window.iconsLoaded.empty());
 
-    TempDir other;
-    other.Write("Info.ico", "icon bytes");
-    notifier = std::make_unique<Notifier>(
-        NotifierPorts{window, tray, inet, webInfo, webPub, dialogs, launcher, store},
-        other / "Vistela", kAddresses);
-    notifier->Load();
+    std::filesystem::remove(dir.Path() / "Info.ico");
+    dir.Write("Info.ico", "icon bytes");
+    Start();
     ASSERT_EQ(window.iconsLoaded.size(), 1u);
-    EXPECT_EQ(window.iconsLoaded[0], other / "Info.ico");
+    EXPECT_EQ(window.iconsLoaded[0], dir / "Info.ico");
 }
 
 TEST_F(NotifierTest, PlacedNearTheBottomRightCorner) {

@@ -2,21 +2,13 @@
 // Polling of the vendor page and the info page, and change detection.
 #include <gtest/gtest.h>
 
-#include "common/RegFile.h"
 #include "notifier/Notifier.h"
 #include "notifier/VendorPage.h"
-#include "support/FakeNotifierWindow.h"
-#include "support/Fakes.h"
-#include "support/TempDir.h"
+#include "support/NotifierRig.h"
 
 namespace vistela {
 namespace {
 
-using testing::FakeBrowser;
-using testing::FakeDialogs;
-using testing::FakeNotifierWindow;
-using testing::FakeTransfer;
-using testing::FakeTray;
 using testing::TempDir;
 
 constexpr std::int16_t kFailed = Transfer::kStateError;
@@ -29,17 +21,12 @@ std::string VendorPage(const std::string& count) {
     return "<HTML><HEAD><META NAME=\"MaxP\" CONTENT=\"" + count + "\"></HEAD></HTML>";
 }
 
-class PollingTest : public ::testing::Test {
+class PollingTest : public ::testing::Test, protected testing::NotifierRig {
 protected:
     // Started with the given period in minutes; the window is shown as after start-up.
     Notifier& Start(const std::string& period = "15") {
         dir.Write("Param.ini", "[Param]\nPage=" + kInfoUrl + "\nDelaiInfo=" + period + "\n");
-        notifier = std::make_unique<Notifier>(
-            NotifierPorts{window, tray, inet, webInfo, webPub, dialogs, launcher, store},
-            dir / "Vistela", kAddresses, [this] { return random; });
-        notifier->Load();
-        window.visible = true;
-        return *notifier;
+        return NotifierRig::Start("Vistela", kAddresses, [this] { return random; });
     }
     void Answer(std::int16_t state, const std::string& body = "") { inet.Complete({state, body}); }
     void Ticks(int n) {
@@ -47,15 +34,6 @@ protected:
     }
 
     float random = 0.5f;
-    TempDir dir;
-    FakeNotifierWindow window;
-    FakeTray tray;
-    FakeTransfer inet;
-    FakeBrowser webInfo, webPub;
-    FakeDialogs dialogs;
-    testing::FakeLauncher launcher;
-    RegFileStore store{"/nonexistent/Settings.reg"};
-    std::unique_ptr<Notifier> notifier;
 };
 
 TEST_F(PollingTest, PollsOnEveryScanTicksPlusOneTick) {
@@ -135,7 +113,7 @@ TEST_F(PollingTest, VendorPageGivesTheAdvertisingCycle) {
         ASSERT_EQ(inet.requests.size(), 2u);
         EXPECT_EQ(inet.requests[1], kInfoUrl);
         EXPECT_TRUE(webInfo.navigations.empty());
-        inet = FakeTransfer();
+        inet = testing::FakeTransfer();
     }
 }
 
@@ -223,10 +201,7 @@ TEST_F(PollingTest, TheWholeAnswerIsReadUnderTheBusyCursor) {
 
 TEST_F(PollingTest, WithoutAPageTheVendorPageIsAlsoWatched) {
     dir.Write("Param.ini", "[Param]\nPage=\n");
-    notifier = std::make_unique<Notifier>(
-        NotifierPorts{window, tray, inet, webInfo, webPub, dialogs, launcher, store},
-        dir / "Vistela", kAddresses, [] { return 0.0f; });
-    notifier->Load();
+    Make("Vistela", kAddresses).Load();
     Answer(kDone, VendorPage("4"));
     ASSERT_EQ(inet.requests.size(), 2u);
     EXPECT_EQ(inet.requests[0], kAddresses.vendorPageUrl);

@@ -15,29 +15,12 @@
 #include <string>
 
 #include "common/ProfileFile.h"
+#include "support/TempDir.h"
 
 namespace vistela {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A fresh folder under the system's temporary folder, removed with everything in it.
-class TempFolder {
-public:
-    TempFolder() {
-        std::random_device seed;
-        path_ = fs::temp_directory_path() / ("vistela-profile-" + std::to_string(seed()));
-        fs::create_directories(path_);
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 void WriteFile(const fs::path& path, const std::string& content) {
     std::ofstream(path, std::ios::binary) << content;
@@ -68,12 +51,12 @@ void PrintTo(const ReadCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class ProfileReadTest : public testing::TestWithParam<ReadCase> {};
+class ProfileReadTest : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(ProfileReadTest, FindsTheValueOrTheDefault) {
     const ReadCase& c = GetParam();
-    TempFolder folder;
-    const fs::path file = folder.path() / "Param.ini";
+    testing::TempDir folder;
+    const fs::path file = folder.Path() / "Param.ini";
     if (c.content) WriteFile(file, *c.content);
     EXPECT_EQ(GetProfileString(c.section, c.key, c.defaultValue, c.bufferSize, file.string()),
               c.expected);
@@ -87,7 +70,7 @@ std::string Repeat(const std::string& piece, int count) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ProfileReadTest,
-    testing::Values(
+    ::testing::Values(
         ReadCase{"MissingFile", std::nullopt, "Param", "Page", "dflt", 255, "dflt"},
         ReadCase{"MissingSection", "[Other]\nPage=o\n", "Param", "Page", "dflt", 255, "dflt"},
         ReadCase{"MissingKey", "[Param]\nLangue=fr\n", "Param", "Page", "", 255, ""},
@@ -136,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "Param", "Langue", "", 255,
                  "fran\xC3\xA7"
                  "ais"}),
-    [](const testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
 
 // ----- Writing -----
 
@@ -153,17 +136,17 @@ void PrintTo(const WriteCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class ProfileWriteTest : public testing::TestWithParam<WriteCase> {};
+class ProfileWriteTest : public ::testing::TestWithParam<WriteCase> {};
 
 TEST_P(ProfileWriteTest, ChangesOnlyTheOneValue) {
     const WriteCase& c = GetParam();
-    TempFolder folder;
-    const fs::path file = folder.path() / "Param.ini";
+    testing::TempDir folder;
+    const fs::path file = folder.Path() / "Param.ini";
     if (c.before) WriteFile(file, *c.before);
     ASSERT_NE(WriteProfileString(c.section, c.key, c.value, file.string()), 0);
     EXPECT_EQ(ReadFile(file), c.after);
     EXPECT_EQ(GetProfileString(c.section, c.key, "dflt", 255, file.string()), c.value);
-    EXPECT_EQ(EntryCount(folder.path()), 1u) << "a temporary file was left behind";
+    EXPECT_EQ(EntryCount(folder.Path()), 1u) << "a temporary file was left behind";
 }
 
 const std::string kRichFile =
@@ -182,7 +165,7 @@ const std::string kRichFile =
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ProfileWriteTest,
-    testing::Values(
+    ::testing::Values(
         WriteCase{"NewFile", std::nullopt, "Param", "Page", "http://h/",
                   "[Param]\nPage=http://h/\n"},
         WriteCase{"EmptyFile", "", "Param", "Page", "x", "[Param]\nPage=x\n"},
@@ -211,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "\xEF\xBB\xBF[Param]\nPage=x\n"},
         WriteCase{"Utf8Value", std::nullopt, "Param", "Page", "caf\xC3\xA9",
                   "[Param]\nPage=caf\xC3\xA9\n"}),
-    [](const testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.name); });
 
 struct RefusedCase {
     const char* name;
@@ -224,22 +207,22 @@ void PrintTo(const RefusedCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class ProfileRefusedWriteTest : public testing::TestWithParam<RefusedCase> {};
+class ProfileRefusedWriteTest : public ::testing::TestWithParam<RefusedCase> {};
 
 // Each of these would add or change other lines than the one value.
 TEST_P(ProfileRefusedWriteTest, LeavesTheFileUntouched) {
     const RefusedCase& c = GetParam();
-    TempFolder folder;
-    const fs::path file = folder.path() / "Param.ini";
+    testing::TempDir folder;
+    const fs::path file = folder.Path() / "Param.ini";
     WriteFile(file, kRichFile);
     EXPECT_EQ(WriteProfileString(c.section, c.key, c.value, file.string()), 0);
     EXPECT_EQ(ReadFile(file), kRichFile);
-    EXPECT_EQ(EntryCount(folder.path()), 1u);
+    EXPECT_EQ(EntryCount(folder.Path()), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ProfileRefusedWriteTest,
-    testing::Values(RefusedCase{"LineFeedInValue", "Param", "Page", "x\nDelaiInfo=1"},
+    ::testing::Values(RefusedCase{"LineFeedInValue", "Param", "Page", "x\nDelaiInfo=1"},
                     RefusedCase{"CarriageReturnInValue", "Param", "Page", "x\rDelaiInfo=1"},
                     RefusedCase{"LineBreakInKey", "Param", "Page\n[Evil]", "x"},
                     RefusedCase{"LineBreakInSection", "Param]\nPage=x\n[P", "Page", "x"},
@@ -247,11 +230,11 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedCase{"BlankKey", "Param", "  ", "x"},
                     RefusedCase{"EqualsInKey", "Param", "DelaiInfo=1", "x"},
                     RefusedCase{"BracketInSection", "Param]x", "Page", "x"}),
-    [](const testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
 
 TEST(ProfileWriteFileTest, KeepsThePermissionsOfTheFile) {
-    TempFolder folder;
-    const fs::path file = folder.path() / "Param.ini";
+    testing::TempDir folder;
+    const fs::path file = folder.Path() / "Param.ini";
     WriteFile(file, "[Param]\nPage=old\n");
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     ASSERT_NE(WriteProfileString("Param", "Page", "new", file.string()), 0);
@@ -260,11 +243,11 @@ TEST(ProfileWriteFileTest, KeepsThePermissionsOfTheFile) {
 }
 
 TEST(ProfileWriteFileTest, DoesNotCreateTheFolder) {
-    TempFolder folder;
-    const fs::path file = folder.path() / "missing" / "Param.ini";
+    testing::TempDir folder;
+    const fs::path file = folder.Path() / "missing" / "Param.ini";
     EXPECT_EQ(WriteProfileString("Param", "Page", "x", file.string()), 0);
     EXPECT_FALSE(fs::exists(file.parent_path()));
-    EXPECT_EQ(EntryCount(folder.path()), 0u);
+    EXPECT_EQ(EntryCount(folder.Path()), 0u);
 }
 
 // Lowers the largest file size this process may write, with the signal that would end it
@@ -291,8 +274,8 @@ private:
 };
 
 TEST(ProfileWriteFileTest, FailedWriteKeepsTheOldFile) {
-    TempFolder folder;
-    const fs::path file = folder.path() / "Param.ini";
+    testing::TempDir folder;
+    const fs::path file = folder.Path() / "Param.ini";
     const std::string old = "; keep\n[Param]\nPage=http://old.example/\nLangue=fr\n";
     WriteFile(file, old);
     const std::string big(8000, 'z');
@@ -305,7 +288,7 @@ TEST(ProfileWriteFileTest, FailedWriteKeepsTheOldFile) {
     }
     EXPECT_EQ(result, 0);
     EXPECT_EQ(ReadFile(file), old);
-    EXPECT_EQ(EntryCount(folder.path()), 1u) << "the temporary file was left behind";
+    EXPECT_EQ(EntryCount(folder.Path()), 1u) << "the temporary file was left behind";
 
     // With the limit gone the same write goes through.
     ASSERT_NE(WriteProfileString("Param", "Page", big, file.string()), 0);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/RegFile.h"
+#include "support/TempDir.h"
 
 namespace vistela {
 namespace {
@@ -20,23 +21,6 @@ namespace fs = std::filesystem;
 constexpr const char* kV5 = "Windows Registry Editor Version 5.00";
 constexpr const char* kV4 = "REGEDIT4";
 constexpr const char* kSettings = "SoftWare\\Orvanti\\Vistela\\Settings";
-
-class TempFolder {
-public:
-    TempFolder() {
-        std::random_device seed;
-        path_ = fs::temp_directory_path() / ("vistela-reg-" + std::to_string(seed()));
-        fs::create_directories(path_);
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    fs::path File() const { return path_ / "Settings.reg"; }
-
-private:
-    fs::path path_;
-};
 
 // UTF-8 text (characters of the basic plane) as UTF-16LE with its byte-order mark.
 std::string Utf16Le(const std::string& utf8) {
@@ -109,7 +93,7 @@ void PrintTo(const FormatCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class RegFormatTest : public testing::TestWithParam<FormatCase> {};
+class RegFormatTest : public ::testing::TestWithParam<FormatCase> {};
 
 TEST_P(RegFormatTest, ReadsEveryValueType) {
     const FormatCase& c = GetParam();
@@ -126,9 +110,9 @@ TEST_P(RegFormatTest, ReadsEveryValueType) {
         "@=\"the default\"" + nl + nl +
         "[HKEY_LOCAL_MACHINE\\SoftWare\\Orvanti\\Vistela\\Settings]" + nl +
         "\"Machine\"=\"not the user's\"" + nl;
-    TempFolder folder;
-    WriteFile(folder.File(), c.utf16 ? Utf16Le(text) : text);
-    RegFileStore store(folder.File().string());
+    testing::TempDir folder;
+    WriteFile((folder.Path() / "Settings.reg"), c.utf16 ? Utf16Le(text) : text);
+    RegFileStore store((folder.Path() / "Settings.reg").string());
 
     const auto expect = [&store](const std::string& name, std::uint32_t type,
                                  const std::vector<unsigned char>& data) {
@@ -153,32 +137,32 @@ TEST_P(RegFormatTest, ReadsEveryValueType) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, RegFormatTest,
-                         testing::Values(FormatCase{"Version5Utf8", kV5, false, "\r\n"},
+                         ::testing::Values(FormatCase{"Version5Utf8", kV5, false, "\r\n"},
                                          FormatCase{"Version5Utf16", kV5, true, "\r\n"},
                                          FormatCase{"Regedit4Ansi", kV4, false, "\r\n"},
                                          FormatCase{"Regedit4Utf16", kV4, true, "\n"},
                                          FormatCase{"Version5Utf8LineFeeds", kV5, false, "\n"}),
-                         [](const testing::TestParamInfo<FormatCase>& info) {
+                         [](const ::testing::TestParamInfo<FormatCase>& info) {
                              return std::string(info.param.name);
                          });
 
 TEST(RegFileTest, Utf8ByteOrderMarkAndCommentsAccepted) {
-    TempFolder folder;
-    WriteFile(folder.File(),
+    testing::TempDir folder;
+    WriteFile((folder.Path() / "Settings.reg"),
               "\xEF\xBB\xBF\n  \nREGEDIT4\n; exported by hand\n"
               "[HKEY_CURRENT_USER\\SoftWare\\Orvanti\\Vistela\\Settings]\n\"Langue\"=\"fr\"\n");
-    RegFileStore store(folder.File().string());
+    RegFileStore store((folder.Path() / "Settings.reg").string());
     const std::optional<Found> found = Read(store, kSettings, "Langue");
     ASSERT_TRUE(found.has_value());
     EXPECT_EQ(found->data, Text("fr"));
 }
 
 TEST(RegFileTest, KeyAndValueNamesIgnoreLetterCase) {
-    TempFolder folder;
-    WriteFile(folder.File(), std::string(kV5) +
+    testing::TempDir folder;
+    WriteFile((folder.Path() / "Settings.reg"), std::string(kV5) +
                                  "\n[hkey_current_user\\SOFTWARE\\orvanti\\Vistela\\SETTINGS]\n"
                                  "\"URLINFO\"=\"u\"\n");
-    RegFileStore store(folder.File().string());
+    RegFileStore store((folder.Path() / "Settings.reg").string());
     const std::optional<Found> found =
         Read(store, "software\\Orvanti\\VISTELA\\settings", "urlInfo");
     ASSERT_TRUE(found.has_value());
@@ -187,8 +171,8 @@ TEST(RegFileTest, KeyAndValueNamesIgnoreLetterCase) {
 }
 
 TEST(RegFileTest, DeletionsApplyInOrder) {
-    TempFolder folder;
-    WriteFile(folder.File(),
+    testing::TempDir folder;
+    WriteFile((folder.Path() / "Settings.reg"),
               std::string(kV5) +
                   "\n[HKEY_CURRENT_USER\\SoftWare\\Orvanti\\Vistela\\Settings]\n"
                   "\"urlInfo\"=\"u\"\n\"Langue\"=\"fr\"\n\"Langue\"=-\n"
@@ -197,7 +181,7 @@ TEST(RegFileTest, DeletionsApplyInOrder) {
                   "[HKEY_CURRENT_USER\\SoftWare\\Orvanti\\Back]\n\"a\"=\"1\"\n"
                   "[-HKEY_CURRENT_USER\\SoftWare\\Orvanti\\Back]\n"
                   "[HKEY_CURRENT_USER\\SoftWare\\Orvanti\\Back]\n\"b\"=\"2\"\n");
-    RegFileStore store(folder.File().string());
+    RegFileStore store((folder.Path() / "Settings.reg").string());
     EXPECT_TRUE(Read(store, kSettings, "urlInfo").has_value());
     EXPECT_FALSE(Read(store, kSettings, "Langue").has_value());
     UserStore::Key key = 0;
@@ -208,11 +192,11 @@ TEST(RegFileTest, DeletionsApplyInOrder) {
 }
 
 TEST(RegFileTest, QueryReportsSizesAndStatusesAsTheRegistryDoes) {
-    TempFolder folder;
-    WriteFile(folder.File(), std::string(kV5) +
+    testing::TempDir folder;
+    WriteFile((folder.Path() / "Settings.reg"), std::string(kV5) +
                                  "\n[HKEY_CURRENT_USER\\SoftWare\\Orvanti\\Vistela\\Settings]\n"
                                  "\"urlInfo\"=\"abcdef\"\n");
-    RegFileStore store(folder.File().string());
+    RegFileStore store((folder.Path() / "Settings.reg").string());
 
     UserStore::Key key = 0;
     EXPECT_EQ(store.OpenKey("SoftWare\\Orvanti\\Nowhere", key), kRegFileNotFound);
@@ -255,13 +239,13 @@ void PrintTo(const BadCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class RegBadFileTest : public testing::TestWithParam<BadCase> {};
+class RegBadFileTest : public ::testing::TestWithParam<BadCase> {};
 
 TEST_P(RegBadFileTest, ReadsAsAnEmptyStore) {
     const BadCase& c = GetParam();
-    TempFolder folder;
-    if (c.content) WriteFile(folder.File(), *c.content);
-    RegFileStore store(folder.File().string());
+    testing::TempDir folder;
+    if (c.content) WriteFile((folder.Path() / "Settings.reg"), *c.content);
+    RegFileStore store((folder.Path() / "Settings.reg").string());
     UserStore::Key key = 0;
     EXPECT_EQ(store.OpenKey(kSettings, key), kRegFileNotFound);
 }
@@ -271,7 +255,7 @@ const std::string kGood = "\"urlInfo\"=\"u\"\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Table, RegBadFileTest,
-    testing::Values(BadCase{"MissingFile", std::nullopt}, BadCase{"EmptyFile", ""},
+    ::testing::Values(BadCase{"MissingFile", std::nullopt}, BadCase{"EmptyFile", ""},
                     BadCase{"NoHeader", kKeyLine + kGood},
                     BadCase{"WrongHeader",
                             "Windows Registry Editor Version 4.00" + kKeyLine + kGood},
@@ -288,7 +272,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCase{"NoEquals", kV4 + kKeyLine + "\"urlInfo\"\n"},
                     BadCase{"BareWord", kV4 + kKeyLine + "urlInfo=\"u\"\n"},
                     BadCase{"UnclosedKey", kV4 + kKeyLine + kGood + "[HKEY_CURRENT_USER\\Other\n"}),
-    [](const testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vistela

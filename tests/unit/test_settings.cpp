@@ -12,28 +12,12 @@
 
 #include "common/RegFile.h"
 #include "common/modRegistre.h"
+#include "support/TempDir.h"
 
 namespace vistela {
 namespace {
 
 namespace fs = std::filesystem;
-
-class TempFolder {
-public:
-    TempFolder() {
-        std::random_device seed;
-        path_ = fs::temp_directory_path() / ("vistela-settings-" + std::to_string(seed()));
-        fs::create_directories(path_);
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 void WriteFile(const fs::path& path, const std::string& content) {
     std::ofstream(path, std::ios::binary) << content;
@@ -59,13 +43,13 @@ void PrintTo(const SettingsCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class LoadSettingsTest : public testing::TestWithParam<SettingsCase> {};
+class LoadSettingsTest : public ::testing::TestWithParam<SettingsCase> {};
 
 TEST_P(LoadSettingsTest, ResolvesFileThenStoreThenDefaults) {
     const SettingsCase& c = GetParam();
-    TempFolder folder;
-    const fs::path ini = folder.path() / "Param.ini";
-    const fs::path reg = folder.path() / "Settings.reg";
+    testing::TempDir folder;
+    const fs::path ini = folder.Path() / "Param.ini";
+    const fs::path reg = folder.Path() / "Settings.reg";
     if (c.ini) WriteFile(ini, *c.ini);
     if (c.store) WriteFile(reg, *c.store);
     RegFileStore store(reg.string());
@@ -81,7 +65,7 @@ const std::string k300 = std::string(300, 'p');
 
 INSTANTIATE_TEST_SUITE_P(
     Table, LoadSettingsTest,
-    testing::Values(
+    ::testing::Values(
         SettingsCase{"NoFileNoStore", std::nullopt, std::nullopt, "", "en", 90},
         SettingsCase{"FileHoldsAll", "[Param]\nPage=http://f/\nLangue=fr\nDelaiInfo=30\n",
                      std::nullopt, "http://f/", "fr", 180},
@@ -129,11 +113,11 @@ INSTANTIATE_TEST_SUITE_P(
                      "en", 90},
         SettingsCase{"MalformedStore", std::nullopt,
                      Store("\"urlInfo\"=\"http://s/\"\r\nnonsense\r\n"), "", "en", 90}),
-    [](const testing::TestParamInfo<SettingsCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<SettingsCase>& info) { return std::string(info.param.name); });
 
 // ----- RegQueryValue statuses -----
 
-class RegQueryValueTest : public testing::Test {
+class RegQueryValueTest : public ::testing::Test {
 protected:
     void SetUp() override {
         WriteFile(file_, Store("\"Text\"=\"abc\"\r\n"
@@ -153,8 +137,8 @@ protected:
         return modRegistre::RegQueryValue(*store_, key_, name, value);
     }
 
-    TempFolder folder_;
-    fs::path file_ = folder_.path() / "Settings.reg";
+    testing::TempDir folder_;
+    fs::path file_ = folder_.Path() / "Settings.reg";
     std::optional<RegFileStore> store_;
     UserStore::Key key_ = 0;
 };
@@ -187,8 +171,8 @@ TEST_F(RegQueryValueTest, UnreadableValuesLeaveTheOutParameter) {
 }
 
 TEST(RegReadValueTest, MissingKeyIsEmpty) {
-    TempFolder folder;
-    RegFileStore store((folder.path() / "none.reg").string());
+    testing::TempDir folder;
+    RegFileStore store((folder.Path() / "none.reg").string());
     EXPECT_TRUE(std::holds_alternative<std::monostate>(
         modRegistre::RegReadValue(store, kSettingsSubKey, "urlInfo")));
 }
