@@ -2,8 +2,10 @@
 // Profile files on real temporary files: the reading rules, the writing rules, and that a
 // failed write leaves the old file as it was.
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
 #include <sys/resource.h>
-#include <sys/stat.h>
+#endif
 
 #include <csignal>
 #include <filesystem>
@@ -223,13 +225,13 @@ TEST_P(ProfileRefusedWriteTest, LeavesTheFileUntouched) {
 INSTANTIATE_TEST_SUITE_P(
     Table, ProfileRefusedWriteTest,
     ::testing::Values(RefusedCase{"LineFeedInValue", "Param", "Page", "x\nDelaiInfo=1"},
-                    RefusedCase{"CarriageReturnInValue", "Param", "Page", "x\rDelaiInfo=1"},
-                    RefusedCase{"LineBreakInKey", "Param", "Page\n[Evil]", "x"},
-                    RefusedCase{"LineBreakInSection", "Param]\nPage=x\n[P", "Page", "x"},
-                    RefusedCase{"EmptySection", "", "Page", "x"},
-                    RefusedCase{"BlankKey", "Param", "  ", "x"},
-                    RefusedCase{"EqualsInKey", "Param", "DelaiInfo=1", "x"},
-                    RefusedCase{"BracketInSection", "Param]x", "Page", "x"}),
+                      RefusedCase{"CarriageReturnInValue", "Param", "Page", "x\rDelaiInfo=1"},
+                      RefusedCase{"LineBreakInKey", "Param", "Page\n[Evil]", "x"},
+                      RefusedCase{"LineBreakInSection", "Param]\nPage=x\n[P", "Page", "x"},
+                      RefusedCase{"EmptySection", "", "Page", "x"},
+                      RefusedCase{"BlankKey", "Param", "  ", "x"},
+                      RefusedCase{"EqualsInKey", "Param", "DelaiInfo=1", "x"},
+                      RefusedCase{"BracketInSection", "Param]x", "Page", "x"}),
     [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
 
 TEST(ProfileWriteFileTest, KeepsThePermissionsOfTheFile) {
@@ -250,6 +252,7 @@ TEST(ProfileWriteFileTest, DoesNotCreateTheFolder) {
     EXPECT_EQ(EntryCount(folder.Path()), 0u);
 }
 
+#ifndef _WIN32  // the file-size limit is a POSIX facility
 // Lowers the largest file size this process may write, with the signal that would end it
 // ignored, so that writes beyond it fail with EFBIG even for the super-user.
 class FileSizeLimit {
@@ -294,6 +297,7 @@ TEST(ProfileWriteFileTest, FailedWriteKeepsTheOldFile) {
     ASSERT_NE(WriteProfileString("Param", "Page", big, file.string()), 0);
     EXPECT_EQ(GetProfileString("Param", "Page", "", 9000, file.string()), big);
 }
+#endif  // _WIN32
 
 }  // namespace
 }  // namespace vistela
