@@ -27,6 +27,7 @@
 
 #include "common/Twips.h"
 #include "common/platform/qt/QtBrowser.h"
+#include "common/platform/qt/QtPictures.h"
 #include "common/platform/qt/QtText.h"
 
 // The window's icon is compiled into this library; a static library registers it itself.
@@ -112,17 +113,6 @@ public:
         return style()->subElementRect(QStyle::SE_TabWidgetTabContents, &option, this).topLeft();
     }
 };
-
-QIcon ReadIcon(const QString& path) {
-    QIcon icon;
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    for (QImage image = reader.read(); !image.isNull(); image = reader.read()) {
-        icon.addPixmap(QPixmap::fromImage(image));
-        if (!reader.jumpToNextImage()) break;
-    }
-    return icon;
-}
 
 // The picture of a file as a preview shows it: of the images of an icon file the 32×32 one,
 // else the first. Null when the file cannot be read as a picture.

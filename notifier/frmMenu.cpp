@@ -22,6 +22,7 @@
 #include "common/Twips.h"
 #include "common/platform/System.h"
 #include "common/platform/qt/QtBrowser.h"
+#include "common/platform/qt/QtPictures.h"
 #include "common/platform/qt/QtText.h"
 #include "common/platform/qt/QtTransfer.h"
 #include "common/platform/qt/QtTray.h"
@@ -56,17 +57,6 @@ QIcon CrossPicture(int side) {
     painter.drawLine(m, m, side - m, side - m);
     painter.drawLine(side - m, m, m, side - m);
     return QIcon(pixmap);
-}
-
-QIcon ReadIcon(const QString& path) {
-    QIcon icon;
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    for (QImage image = reader.read(); !image.isNull(); image = reader.read()) {
-        icon.addPixmap(QPixmap::fromImage(image));
-        if (!reader.jumpToNextImage()) break;
-    }
-    return icon;
 }
 
 }  // namespace
