@@ -165,15 +165,23 @@ bool frmMenu::IsVisible() const {
     return isVisible();
 }
 
-bool frmMenu::IsMinimized() const {
-    return windowState().testFlag(Qt::WindowMinimized);
-}
+// The window has no frame and no task-bar button: only the notifier minimises and restores
+// it. Its state is kept here rather than read back from the window system, which may go on
+// reporting a window as minimised after it was restored (without a window manager, a window
+// mapped while minimised stays marked hidden).
+bool frmMenu::IsMinimized() const { return minimized_; }
 
 void frmMenu::SetVisible(bool visible) {
+    // A window is always mapped in its normal state, so that it really shows.
+    if (visible && windowState().testFlag(Qt::WindowMinimized)) {
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    }
     setVisible(visible);
 }
 
 void frmMenu::SetMinimized(bool minimized) {
+    minimized_ = minimized;
+    if (minimized && !isVisible()) return;  // nothing to iconify
     setWindowState(windowState().setFlag(Qt::WindowMinimized, minimized));
 }
 

@@ -97,6 +97,7 @@ private:
     Dialogs& dialogs_;
     Launcher& launcher_;
     QPointer<frmParam> config_;
+    bool minimized_ = false;  // the window state: minimised, or normal
     bool busy_ = false;
     bool ending_ = false;
 };

@@ -108,16 +108,16 @@ TEST_F(FrmMenuTest, TrayClicksToggleTheWindow) {
     ASSERT_TRUE(window->isVisible());
     ClickTray(QSystemTrayIcon::Trigger);
     EXPECT_FALSE(window->isVisible());
-    EXPECT_TRUE(window->isMinimized());
+    EXPECT_TRUE(window->IsMinimized());
 
     window->move(0, 0);
     ClickTray(QSystemTrayIcon::Trigger);
     EXPECT_TRUE(window->isVisible());
-    EXPECT_FALSE(window->isMinimized());
+    EXPECT_FALSE(window->IsMinimized());
     EXPECT_NE(window->pos(), QPoint(0, 0));  // placed near the corner again
 
     // Visible but minimised: minimised again and hidden.
-    window->setWindowState(Qt::WindowMinimized);
+    window->SetMinimized(true);
     ClickTray(QSystemTrayIcon::Trigger);
     EXPECT_FALSE(window->isVisible());
 
@@ -137,15 +137,15 @@ TEST_F(FrmMenuTest, HideButtonKeepsTheWindowState) {
     Start();
     window->findChild<QToolButton*>("cmdMini")->click();
     EXPECT_FALSE(window->isVisible());
-    EXPECT_FALSE(window->isMinimized());
+    EXPECT_FALSE(window->IsMinimized());
     Action("mnuShow")->trigger();
     EXPECT_TRUE(window->isVisible());
     Action("mnuShow")->trigger();  // while shown: no change
     EXPECT_TRUE(window->isVisible());
-    EXPECT_FALSE(window->isMinimized());
+    EXPECT_FALSE(window->IsMinimized());
     Action("mnuClose")->trigger();
     EXPECT_FALSE(window->isVisible());
-    EXPECT_TRUE(window->isMinimized());
+    EXPECT_TRUE(window->IsMinimized());
 }
 
 TEST_F(FrmMenuTest, QuitAsksFirstAndNoKeepsEverything) {
@@ -227,7 +227,7 @@ TEST_F(FrmMenuTest, ConfigurationWindowOpensAfterTheNotifierHides) {
     EXPECT_EQ(config->findChild<QLineEdit*>("txtWebPage")->text().toStdString(),
               "http://127.0.0.1:9/info.html");
     EXPECT_FALSE(window->isVisible());
-    EXPECT_TRUE(window->isMinimized());
+    EXPECT_TRUE(window->IsMinimized());
 }
 
 }  // namespace
