@@ -5,4 +5,4 @@ source "$(dirname "$0")/common.sh"
 install_packages
 configure_and_build
 cd "$build"
-ctest --output-on-failure --timeout 900 "$@"
+ctest --output-on-failure --timeout 900 --parallel "$(nproc)" "$@"
