@@ -508,3 +508,14 @@ e2e_dialog_text() {
 e2e_screen_size() {
     xwininfo -root | awk '/^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF } END { print w, h }'
 }
+
+# e2e_args "$@": checks the one argument every test takes, the Vistela binary, and sets `site`
+# to the site address the binary was built with (E2E_SITE), without a trailing slash.
+e2e_args() {
+    if [[ $# -ne 1 || ! -x $1 ]]; then
+        echo "usage: $0 <path-to-Vistela>" >&2
+        exit 2
+    fi
+    site=${E2E_SITE:-http://127.0.0.1:8470}
+    site=${site%/}
+}

@@ -14,10 +14,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 # shellcheck source-path=SCRIPTDIR
 source "$(dirname "${BASH_SOURCE[0]}")/lib_builder.sh"
 
-if [[ $# -ne 1 || ! -x $1 ]]; then
-    echo "usage: $0 <path-to-Vistela>" >&2
-    exit 2
-fi
+e2e_args "$@"
 # Start-up may take a while on a small machine (the browser engine starts with the window).
 readonly START_LIMIT=90
 # Designed sizes, in twips: the configuration window's and the notifier window's client areas.
@@ -26,8 +23,6 @@ readonly NOTIFIER_SIZE=(7245 5145)
 # The tab control's corner, from which the places of the controls on its tabs count.
 readonly TABS=(120 120)
 
-site=${E2E_SITE:-http://127.0.0.1:8470}
-site=${site%/}
 samples=$(dirname "$1")
 [[ -f $samples/meteo.ico ]] || { echo "no sample icon meteo.ico beside $1" >&2 && exit 2; }
 

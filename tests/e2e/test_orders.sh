@@ -15,18 +15,13 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 # shellcheck source-path=SCRIPTDIR
 source "$(dirname "${BASH_SOURCE[0]}")/lib_builder.sh"
 
-if [[ $# -ne 1 || ! -x $1 ]]; then
-    echo "usage: $0 <path-to-Vistela>" >&2
-    exit 2
-fi
+e2e_args "$@"
 # Start-up may take a while on a small machine (the browser engine starts with the window).
 readonly START_LIMIT=90
 readonly CONFIG_SIZE=(10410 7860)
 readonly NOTIFIER_SIZE=(7245 5145)
 readonly TABS=(120 120)
 
-site=${E2E_SITE:-http://127.0.0.1:8470}
-site=${site%/}
 mailbox=${E2E_ORDER_MAILBOX:-orders@orvanti.example}
 page="$site/meteo.html"
 

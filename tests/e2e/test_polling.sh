@@ -18,10 +18,7 @@ set -u
 # shellcheck source-path=SCRIPTDIR
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-if [[ $# -ne 1 || ! -x $1 ]]; then
-    echo "usage: $0 <path-to-Vistela>" >&2
-    exit 2
-fi
+e2e_args "$@"
 
 # Start-up may take a while on a small machine (the browser engine starts with the window).
 readonly START_LIMIT=90
@@ -29,8 +26,6 @@ readonly START_LIMIT=90
 readonly POLL_LIMIT=40
 readonly INFO_PATH=/e2e/info.html
 
-site=${E2E_SITE:-http://127.0.0.1:8470}
-site=${site%/}
 site_source="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../site" && pwd)" ||
     { echo "no site folder beside the tests" >&2 && exit 2; }
 

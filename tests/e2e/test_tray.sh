@@ -10,18 +10,13 @@ set -u
 # shellcheck source-path=SCRIPTDIR
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-if [[ $# -ne 1 || ! -x $1 ]]; then
-    echo "usage: $0 <path-to-Vistela>" >&2
-    exit 2
-fi
+e2e_args "$@"
 
 # Qt's logical resolution on an X server that sets no Xft.dpi: 15 twips a pixel.
 readonly DPI=96
 # Start-up may take a while on a small machine (the browser engine starts with the window).
 readonly START_LIMIT=90
 
-site=${E2E_SITE:-http://127.0.0.1:8470}
-site=${site%/}
 
 e2e_init
 
