@@ -17,8 +17,8 @@
 #include "notifier/Notifier.h"
 #include "support/FakeNotifierWindow.h"
 #include "support/Fakes.h"
-#include "support/LoopbackHttpServer.h"
 #include "support/TempDir.h"
+#include "tools/SiteServerProcess.h"
 
 namespace {
 
@@ -77,16 +77,36 @@ void UnchangedPollCpu() {
         ms, kPolls);
 }
 
+// Forwards the transfer's states to the notifier and times the longest handling of one.
+class TimedListener final : public TransferListener {
+public:
+    explicit TimedListener(TransferListener& inner) : inner_(inner) {}
+    void OnStateChanged(std::int16_t state) override {
+        QElapsedTimer clock;
+        clock.start();
+        inner_.OnStateChanged(state);
+        longest = std::max(longest, clock.elapsed());
+    }
+    qint64 longest = 0;
+
+private:
+    TransferListener& inner_;
+};
+
 void LargeAnswer() {
     constexpr std::size_t kBytes = 50u << 20;
-    testing::LoopbackHttpServer server;
-    server.ServePage(QStringLiteral("/vistela.php"), "<META NAME=\"MaxP\" CONTENT=\"4\">");
-    server.ServePage(QStringLiteral("/big.html"), QByteArray::fromStdString(Page(kBytes)));
+    // The site server runs as a process of its own, as the maker's server would.
+    testing::TempDir root;
+    root.Write("vistela.php", "<META NAME=\"MaxP\" CONTENT=\"4\">");
+    root.Write("big.html", Page(kBytes));
+    testing::SiteServerProcess server(SITESERVER_EXE, {"--root", root.Path().string()});
+    const std::string site = "http://127.0.0.1:" + std::to_string(server.Port());
     const long baseKb = StatusKb("VmRSS:");
 
     QtTransfer inet;
-    Bench bench(inet, server.Url(QStringLiteral("/big.html")),
-                {server.Url(QStringLiteral("/vistela.php")), server.Url(QStringLiteral("/pub"))});
+    Bench bench(inet, site + "/big.html", {site + "/vistela.php", site + "/vistela/pub"});
+    TimedListener handler(bench.notifier);
+    inet.SetListener(&handler);
 
     QElapsedTimer clock;
     clock.start();
@@ -114,13 +134,11 @@ void LargeAnswer() {
     QApplication::exec();
     beat.stop();
     std::printf(
-        "50 MB answer over loopback: longest event-loop stall %lld ms "
-        "(transfer and handling included)\n",
-        static_cast<long long>(longest));
-    std::printf(
-        "memory while compared: %ld MB above the start (peak RSS %ld MB; the server's "
-        "copy of the page is in this process too)\n",
-        (StatusKb("VmRSS:") - baseKb) / 1024, StatusKb("VmHWM:") / 1024);
+        "50 MB answer over loopback: longest event-loop stall %lld ms, of which the longest "
+        "handling of a transfer state %lld ms\n",
+        static_cast<long long>(longest), static_cast<long long>(handler.longest));
+    std::printf("memory while compared: %ld MB above the start (peak RSS %ld MB)\n",
+                (StatusKb("VmRSS:") - baseKb) / 1024, StatusKb("VmHWM:") / 1024);
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 // Numeric text to 16-bit integers with exact half-to-even rounding, and UTF-8 counting.
 #include "common/Convert.h"
 
+#include <algorithm>
 #include <clocale>
 #include <cstdint>
+#include <cstring>
 
 namespace vistela {
 namespace {
@@ -130,7 +132,27 @@ std::size_t CharCount(std::string_view utf8) {
 
 std::string_view FirstChars(std::string_view utf8, std::size_t count) {
     std::size_t pos = 0;
-    for (std::size_t n = 0; n < count && pos < utf8.size(); ++n) pos += CharLength(utf8, pos);
+    std::size_t n = 0;
+    while (n < count && pos < utf8.size()) {
+        // Runs of ASCII, the common case, go a byte a character without decoding.
+        const std::size_t run = std::min(count - n, utf8.size() - pos);
+        std::size_t ascii = 0;
+        // Eight bytes at a time while none has its high bit set.
+        constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+        std::uint64_t word = 0;
+        while (ascii + sizeof word <= run) {
+            std::memcpy(&word, utf8.data() + pos + ascii, sizeof word);
+            if ((word & kHighBits) != 0) break;
+            ascii += sizeof word;
+        }
+        while (ascii < run && static_cast<unsigned char>(utf8[pos + ascii]) < 0x80) ++ascii;
+        pos += ascii;
+        n += ascii;
+        if (n < count && pos < utf8.size()) {
+            pos += CharLength(utf8, pos);
+            ++n;
+        }
+    }
     return utf8.substr(0, pos);
 }
 

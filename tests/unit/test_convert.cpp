@@ -89,6 +89,20 @@ TEST(ConvertUtf8Test, CountsAndCutsCharactersNotBytes) {
     EXPECT_EQ(CharCount(""), 0u);
 }
 
+TEST(ConvertUtf8Test, LongAsciiRunsAroundOtherCharacters) {
+    // Long runs are counted several bytes at a time: the counts must not drift at the edges.
+    const std::string run(21, 'x');
+    const std::string text = run + "\xC3\xA9" + run + "\xE2\x82\xAC" + run;  // 21 + 1 + 21 + 1 + 21
+    for (std::size_t count : {0u, 7u, 8u, 9u, 16u, 21u, 22u, 23u, 30u, 43u, 44u, 45u, 65u, 99u}) {
+        SCOPED_TRACE(count);
+        const std::string_view cut = FirstChars(text, count);
+        EXPECT_EQ(CharCount(cut), std::min<std::size_t>(count, 65));
+        EXPECT_EQ(cut, std::string_view(text).substr(0, cut.size()));
+    }
+    EXPECT_EQ(FirstChars(text, 22).substr(21), "\xC3\xA9");
+    EXPECT_EQ(FirstChars(text, 44).substr(43 + 1), "\xE2\x82\xAC");
+}
+
 TEST(ConvertUtf8Test, AStrayByteIsOneCharacter) {
     // A lone continuation byte, a lead byte cut short by the end, and a Latin-1 byte.
     EXPECT_EQ(CharCount("a\x80"
