@@ -4,12 +4,11 @@
 
 #include <string_view>
 
+#include "common/BuildSettings.h"
 #include "common/platform/System.h"
 
 namespace vistela {
 namespace {
-
-constexpr std::string_view kProductName = "Vistela";
 
 bool IsControlCharacter(unsigned char c) {
     return c < 0x20 || c == 0x7F;
@@ -40,7 +39,7 @@ constexpr std::string_view kForbiddenCharacters = "/";
 }  // namespace
 
 bool IsValidAppName(const std::string& name) {
-    if (name.empty() || name == kProductName) return false;
+    if (name.empty() || name == build::kProductName) return false;
     // The name becomes a folder and a file: it must stay one plain name inside the base folder.
     if (name == "." || name == "..") return false;
     for (const char c : name) {

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "builder/FileLists.h"
+#include "common/BuildSettings.h"
 #include "common/Paths.h"
 #include "common/modIni.h"
 #include "common/modLangue.h"
@@ -105,7 +106,7 @@ private:
     // Any name the file lists accept, and the product's own name, which the build leaves to
     // the user: a copy of that name simply runs as the product.
     static bool IsSafeFileName(const std::string& name) {
-        return name == "Vistela" || IsValidAppName(name);
+        return name == build::kProductName || IsValidAppName(name);
     }
 
     std::string Text(std::int16_t number) const {

@@ -42,12 +42,12 @@ ExecutableInfo DescribeExecutable(const std::string& executablePath) {
 }
 
 bool IsProductName(const std::string& name) {
-    return name == kProductName;
+    return name == build::kProductName;
 }
 
 std::string TrayTip(const std::string& name) {
-    const std::string tip = IsProductName(name) ? std::string(kProductName)
-                                                : std::string(kProductName) + " for " + name;
+    const std::string tip = IsProductName(name) ? std::string(build::kProductName)
+                                                : std::string(build::kProductName) + " for " + name;
     return std::string(FirstChars(tip, kTipMaxChars));
 }
 

@@ -19,7 +19,6 @@
 
 namespace vistela {
 
-inline constexpr const char* kProductName = "Vistela";
 inline constexpr std::size_t kTipMaxChars = 63;
 // Offsets of the window from the bottom-right corner of the screen, in twips.
 inline constexpr float kCornerOffsetX = 200;

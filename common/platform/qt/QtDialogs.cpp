@@ -7,13 +7,12 @@
 #include <QMessageBox>
 #include <QStringList>
 
+#include "common/BuildSettings.h"
 #include "common/platform/qt/QtText.h"
 
 namespace vistela {
 
 namespace {
-
-const char kTitle[] = "Vistela";
 
 // "description|pattern[|description|pattern...]" as a Qt filter: "description (pattern)",
 // several patterns of one entry separated by blanks, entries by ";;".
@@ -35,7 +34,7 @@ QString QtFilter(const std::string& filter) {
 
 int QtDialogs::MsgBox(const std::string& text, int style) {
     QMessageBox box(parent_);
-    box.setWindowTitle(QLatin1String(kTitle));
+    box.setWindowTitle(ToQt(std::string(build::kProductName)));
     box.setTextFormat(Qt::PlainText);
     box.setText(ToQt(text));
     if (style != kMsgQuestionYesDefault && style != kMsgQuestionNoDefault) {
