@@ -226,10 +226,11 @@ def ico_file(canvases):
     return out + b"".join(images)
 
 
-def make_icon(symbol):
+def make_icon(symbol, background=draw_page):
+    """An icon of a 32x32 and a 16x16 image: the symbol drawn over the background."""
     canvases = []
     for size in (32, 16):
-        c = draw_page(size)
+        c = background(size)
         symbol(c)
         canvases.append(c)
     return ico_file(canvases)
@@ -267,23 +268,14 @@ def draw_globe(c):
             c.put(round(mid), y, AQUA)
 
 
-def make_sample(symbol):
-    canvases = []
-    for size in (32, 16):
-        c = Canvas(size)
-        symbol(c)
-        canvases.append(c)
-    return ico_file(canvases)
-
-
 def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     folder = os.path.join(root, "app", "icons")
     os.makedirs(os.path.join(folder, "samples"), exist_ok=True)
     icons = [("Vistela.ico", make_icon(draw_bell)), ("VistelaConfig.ico", make_icon(draw_gear)),
-             ("samples/meteo.ico", make_sample(draw_sun)),
-             ("samples/bourse.ico", make_sample(draw_bars)),
-             ("samples/lemonde.ico", make_sample(draw_globe))]
+             ("samples/meteo.ico", make_icon(draw_sun, Canvas)),
+             ("samples/bourse.ico", make_icon(draw_bars, Canvas)),
+             ("samples/lemonde.ico", make_icon(draw_globe, Canvas))]
     for name, data in icons:
         path = os.path.join(folder, name)
         with open(path, "wb") as f:

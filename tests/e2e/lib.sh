@@ -519,3 +519,15 @@ e2e_args() {
     site=${E2E_SITE:-http://127.0.0.1:8470}
     site=${site%/}
 }
+
+# e2e_expect_clean_end ICON WHAT: the app ends without a crash signal, its tray icon ICON
+# leaves trayer and its helper processes end; E2E_STATUS holds its exit status.
+e2e_expect_clean_end() {
+    local icon=$1 what=$2
+    e2e_await 20 "$what to end" e2e_app_ended
+    wait "$E2E_APP_PID"
+    E2E_STATUS=$?
+    ((E2E_STATUS < 128)) || e2e_fail "$what ended on signal $((E2E_STATUS - 128))"
+    e2e_await 20 "the tray icon of $what to leave trayer" e2e_icon_gone "$icon"
+    e2e_await 20 "the helper processes of $what to end" e2e_app_group_ended
+}

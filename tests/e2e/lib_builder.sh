@@ -9,6 +9,13 @@
 E2EB_DPI=${E2EB_DPI:-96}
 E2EB_GROUPS=()
 
+# Designed sizes, in twips: the configuration window's and the notifier window's client areas.
+# shellcheck disable=SC2034  # used by the scripts that source this file
+readonly CONFIG_SIZE=(10410 7860) NOTIFIER_SIZE=(7245 5145)
+# The tab control's corner, from which the places of the controls on its tabs count.
+# shellcheck disable=SC2034
+readonly TABS=(120 120)
+
 # ---------------------------------------------------------------------------------------------
 # Set-up and clean-up
 

@@ -17,11 +17,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib_builder.sh"
 e2e_args "$@"
 # Start-up may take a while on a small machine (the browser engine starts with the window).
 readonly START_LIMIT=90
-# Designed sizes, in twips: the configuration window's and the notifier window's client areas.
-readonly CONFIG_SIZE=(10410 7860)
-readonly NOTIFIER_SIZE=(7245 5145)
-# The tab control's corner, from which the places of the controls on its tabs count.
-readonly TABS=(120 120)
 
 samples=$(dirname "$1")
 [[ -f $samples/meteo.ico ]] || { echo "no sample icon meteo.ico beside $1" >&2 && exit 2; }

@@ -18,9 +18,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib_builder.sh"
 e2e_args "$@"
 # Start-up may take a while on a small machine (the browser engine starts with the window).
 readonly START_LIMIT=90
-readonly CONFIG_SIZE=(10410 7860)
-readonly NOTIFIER_SIZE=(7245 5145)
-readonly TABS=(120 120)
 
 mailbox=${E2E_ORDER_MAILBOX:-orders@orvanti.example}
 page="$site/meteo.html"
@@ -194,13 +191,8 @@ e2e_keys y
 e2e_await 20 "the uninstaller to run" e2eb_lines "$uninstall_log" 1
 [[ $(<"$uninstall_log") == "$notes_dir" ]] ||
     e2e_fail "the uninstaller ran in \"$(first_lines "$uninstall_log")\", expected \"$notes_dir\""
-e2e_await 20 "the copy Notes to end after answering Yes" e2e_app_ended
-wait "$E2E_APP_PID"
-status=$?
-((status < 128)) || e2e_fail "the copy Notes ended on signal $((status - 128))"
-e2e_await 20 "the tray icon of Notes to leave trayer" e2e_icon_gone "$icon"
-e2e_await 20 "the helper processes of Notes to end" e2e_app_group_ended
-e2e_log "ok: \"$box_text\" Yes (y) ran unins000 in $notes_dir and ended the copy (status $status)"
+e2e_expect_clean_end "$icon" "the copy Notes"
+e2e_log "ok: \"$box_text\" Yes (y) ran unins000 in $notes_dir and ended the copy (status $E2E_STATUS)"
 
 memo_dir="$E2E_TMP/memo"
 make_copy "$memo_dir" Memo

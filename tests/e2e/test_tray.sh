@@ -128,12 +128,7 @@ e2e_log "ok: No (Return) keeps the app, its icon and its window"
 ask_to_quit
 # The box's Yes button has the mnemonic Y; a plain "y" presses it, as Alt+Y would.
 e2e_keys y
-e2e_await 20 "the app to end after answering Yes" e2e_app_ended
-wait "$E2E_APP_PID"
-status=$?
-((status < 128)) || e2e_fail "the app ended on signal $((status - 128)) after answering Yes"
-e2e_await 20 "the tray icon to leave trayer" e2e_icon_gone "$icon"
-e2e_await 20 "the app's helper processes to end" e2e_app_group_ended
-e2e_log "ok: Yes (y) removes the icon and ends the app (status $status) and its helpers"
+e2e_expect_clean_end "$icon" "the app, after answering Yes,"
+e2e_log "ok: Yes (y) removes the icon and ends the app (status $E2E_STATUS) and its helpers"
 
 echo "PASS: tray icon, window toggle and quit question"
