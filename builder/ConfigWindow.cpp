@@ -23,7 +23,7 @@ constexpr int kCreateTab = 1;
 struct Sample {
     const char* name;
     const char* path;  // on the sample server
-    const char* icon;  // in the executable's folder
+    const char* icon;  // in the executable's folder, or in the installed data folder
 };
 
 // By position in cmbSample: "Infos Meteo", "Info Bourse", "Le Monde".
@@ -67,6 +67,23 @@ constexpr std::array<Caption, 7> kLabelCaptions{{
 bool FileExists(const std::string& path) {
     std::error_code error;
     return !path.empty() && std::filesystem::is_regular_file(PathFromUtf8(path), error);
+}
+
+// The installed data folder, as a path from the executable's folder (bin/ to share/vistela/).
+#ifndef VISTELA_DATA_FROM_BINARY
+#define VISTELA_DATA_FROM_BINARY "../share/vistela"
+#endif
+
+// The icon file of a sample: beside the executable, as a built or branded copy carries it; else
+// in the data folder of an installed program; when neither holds it, the path beside the
+// executable.
+std::string SampleIconPath(const std::string& executableFolder, const std::string& name) {
+    const std::string beside = executableFolder + sys::PathSeparator() + name;
+    if (FileExists(beside)) return beside;
+    const std::string installed = Utf8FromPath(
+        (PathFromUtf8(executableFolder) / VISTELA_DATA_FROM_BINARY / PathFromUtf8(name))
+            .lexically_normal());
+    return FileExists(installed) ? installed : beside;
 }
 
 }  // namespace
@@ -137,8 +154,7 @@ void ConfigWindow::SampleClicked() {
         view.SetText("txtWebPage", context_.sampleServer + sample.path);
         view.SetText("lblIconPath", sample.icon);
     }
-    const std::string icon =
-        context_.executableFolder + sys::PathSeparator() + view.Text("lblIconPath");
+    const std::string icon = SampleIconPath(context_.executableFolder, view.Text("lblIconPath"));
     view.SetTag("lblIconPath", icon);
     if (FileExists(icon)) view.ShowPicture(icon);
 }

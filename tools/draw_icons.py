@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
-# Draws the two built-in icons (notifier and configuration window) as 16-colour .ico files.
-"""Writes app/icons/Vistela.ico and app/icons/VistelaConfig.ico.
+# Draws the two built-in icons (notifier and configuration window) as 16-colour .ico files,
+# the sample notifiers' icons, and the program icon of the desktop's icon theme.
+"""Writes app/icons/Vistela.ico, app/icons/VistelaConfig.ico, app/icons/samples/*.ico and
+the program icon for the desktop (app/icons/hicolor/: PNG files of 16 to 256 pixels and an SVG).
 
 Each icon holds a 32x32 and a 16x16 image, 4 bits per pixel, in the standard 16-colour
 palette, stored as BMP images with an AND mask (the classic icon layout that every reader
@@ -12,6 +14,7 @@ the configuration window a grey gear. Run from anywhere: python3 tools/draw_icon
 import math
 import os
 import struct
+import zlib
 
 # The standard 16-colour palette, in the usual index order, as (red, green, blue).
 PALETTE = [
@@ -236,6 +239,79 @@ def make_icon(symbol, background=draw_page):
     return ico_file(canvases)
 
 
+# The program icon of the desktop's icon theme: the notifier's picture, pixel for pixel. Each
+# size is the 16 or the 32 picture, enlarged by a whole factor (sharp edges) or set in the
+# middle of a larger transparent square where no whole factor fits.
+THEME_ICON = "example.orvanti.Vistela"
+THEME_SIZES = {16: (16, 1), 22: (16, 1), 24: (16, 1), 32: (32, 1), 48: (16, 3), 64: (32, 2),
+               128: (32, 4), 256: (32, 8)}
+
+
+def rgba_rows(canvas, factor, size):
+    """Rows of RGBA bytes: the canvas enlarged by factor, centred in a size x size square."""
+    drawn = canvas.size * factor
+    margin = (size - drawn) // 2
+    rows = []
+    for y in range(size):
+        row = bytearray()
+        for x in range(size):
+            sx, sy = (x - margin) // factor, (y - margin) // factor
+            inside = 0 <= x - margin < drawn and 0 <= y - margin < drawn
+            colour = canvas.pixels[sy][sx] if inside else None
+            row += bytes(PALETTE[colour]) + b"\xff" if colour is not None else b"\0\0\0\0"
+        rows.append(bytes(row))
+    return rows
+
+
+def png_file(rows):
+    """A PNG of 8-bit RGBA rows, without filtering."""
+    size = len(rows)
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+
+    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
+    pixels = zlib.compress(b"".join(b"\0" + row for row in rows), 9)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", pixels)
+            + chunk(b"IEND", b""))
+
+
+def svg_file(canvas):
+    """The canvas as squares of colour, one per pixel, merged along each row."""
+    n = canvas.size
+    parts = ['<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" '
+             'viewBox="0 0 %d %d" shape-rendering="crispEdges">' % (n, n, n, n)]
+    for y, row in enumerate(canvas.pixels):
+        x = 0
+        while x < n:
+            colour = row[x]
+            end = x
+            while end + 1 < n and row[end + 1] == colour:
+                end += 1
+            if colour is not None:
+                parts.append('<rect x="%d" y="%d" width="%d" height="1" fill="#%02x%02x%02x"/>'
+                             % ((x, y, end - x + 1) + PALETTE[colour]))
+            x = end + 1
+    parts.append("</svg>")
+    return ("\n".join(parts) + "\n").encode()
+
+
+def theme_icons():
+    """(path under app/icons, data) of the program icon in every size of the theme."""
+    pictures = {}
+    for size in (16, 32):
+        c = draw_page(size)
+        draw_bell(c)
+        pictures[size] = c
+    files = []
+    for size, (source, factor) in THEME_SIZES.items():
+        files.append(("hicolor/%dx%d/apps/%s.png" % (size, size, THEME_ICON),
+                      png_file(rgba_rows(pictures[source], factor, size))))
+    files.append(("hicolor/scalable/apps/%s.svg" % THEME_ICON, svg_file(pictures[32])))
+    return files
+
+
 # The sample notifiers' icons: a plain symbol each, no page behind it.
 
 def draw_sun(c):
@@ -275,9 +351,10 @@ def main():
     icons = [("Vistela.ico", make_icon(draw_bell)), ("VistelaConfig.ico", make_icon(draw_gear)),
              ("samples/meteo.ico", make_icon(draw_sun, Canvas)),
              ("samples/bourse.ico", make_icon(draw_bars, Canvas)),
-             ("samples/lemonde.ico", make_icon(draw_globe, Canvas))]
+             ("samples/lemonde.ico", make_icon(draw_globe, Canvas))] + theme_icons()
     for name, data in icons:
         path = os.path.join(folder, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "wb") as f:
             f.write(data)
         print("wrote", path)

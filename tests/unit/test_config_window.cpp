@@ -156,6 +156,32 @@ TEST_F(ConfigWindowTest, SamplesFillNamePageAndIcon) {
     EXPECT_EQ(rig->view.Tag("lblIconPath"), InExe("mine.ico"));
 }
 
+TEST_F(ConfigWindowTest, InstalledSamplesComeFromTheDataFolder) {
+    // The installed layout: exe/ for the executable, share/vistela/ for the sample icons.
+    std::filesystem::create_directories(dir.Path() / "share" / "vistela");
+    const std::string installed = dir.Write("share/vistela/meteo.ico", "meteo");
+    dir.Write("share/vistela/bourse.ico", "installed bourse");
+    dir.Write("exe/bourse.ico", "bourse beside the executable");
+    const struct {
+        int position;
+        std::string tag;
+    } cases[] = {
+        {0, installed},                // only in the data folder
+        {1, InExe("bourse.ico")},      // beside the executable first
+        {2, InExe("lemonde.ico")},     // in neither: the path beside the executable
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.position);
+        const auto rig = Loaded("en");
+        rig->view.SetSelectedIndex("cmbSample", c.position);
+        rig->window.SampleClicked();
+        EXPECT_EQ(rig->view.Tag("lblIconPath"), c.tag);
+        if (c.position < 2) {
+            EXPECT_EQ(rig->view.picture, c.tag);
+        }
+    }
+}
+
 TEST_F(ConfigWindowTest, BrowseSetsTheIconUnlessCancelled) {
     const auto rig = Loaded("en");
     rig->view.SetText("lblIconPath", "before.ico");
