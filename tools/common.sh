@@ -4,17 +4,36 @@ set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="${VISTELA_BUILD_DIR:-$top/build}"
 
-install_packages() {
-    local packages
-    packages=$(grep -v '^#' "$top/tools/debian-packages.txt" | xargs)
-    local sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo="sudo"
-    $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -q
-    # shellcheck disable=SC2086
-    $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $packages
+# The packages of tools/debian-packages.txt that are not installed yet.
+missing_packages() {
+    local package status
+    for package in $(grep -v '^#' "$top/tools/debian-packages.txt"); do
+        status=$(dpkg-query -W -f='${db:Status-Abbrev}' "$package" 2>/dev/null || true)
+        [[ $status == ii* ]] || echo "$package"
+    done
 }
 
+# Installs what is missing; with nothing missing, apt is left alone (another package manager
+# may hold its lock meanwhile). apt waits for a held lock rather than giving up.
+install_packages() {
+    local missing
+    missing=$(missing_packages | xargs)
+    if [[ -z $missing ]]; then
+        echo "All Debian packages of tools/debian-packages.txt are installed."
+        return 0
+    fi
+    echo "Installing the missing Debian packages: $missing"
+    local sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    local apt=(env DEBIAN_FRONTEND=noninteractive apt-get -q -o DPkg::Lock::Timeout=300)
+    $sudo "${apt[@]}" update
+    # shellcheck disable=SC2086
+    $sudo "${apt[@]}" install -y --no-install-recommends $missing
+}
+
+# configure_and_build ON|OFF: builds Vistela and its tools, with the test suites or without.
 configure_and_build() {
-    cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        "-DVISTELA_BUILD_TESTS=$1"
     cmake --build "$build" --parallel
 }

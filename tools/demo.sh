@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Installs what Vistela needs, builds it, serves the bundled maker site on loopback and starts
-# Vistela in the tray of the current desktop, watching a demo page that changes every minute.
+# Installs what Vistela needs (only the packages that are missing), builds it without the test
+# suites, serves the bundled maker site on loopback and starts Vistela in the tray of the current
+# desktop, watching a demo page that changes every minute. Quit from the tray menu, or press
+# Ctrl+C here: either way the site server ends with it.
 source "$(dirname "$0")/common.sh"
 install_packages
-configure_and_build
+configure_and_build OFF
 
 # The notifier runs from a folder of its own, as a user would install it, with its settings
-# beside it: the demo page, polled every minute.
+# beside it: the demo page, with a period of one minute (a poll every 70 s: seven ticks of 10 s).
 run="$build/demo"
 mkdir -p "$run"
 cp "$build/app/Vistela" "$run/Vistela"

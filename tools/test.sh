@@ -3,6 +3,6 @@
 # tests on the offscreen platform, and end-to-end tests of the real binary under Xvfb.
 source "$(dirname "$0")/common.sh"
 install_packages
-configure_and_build
+configure_and_build ON
 cd "$build"
 ctest --output-on-failure --timeout 900 --parallel "$(nproc)" "$@"
