@@ -3,6 +3,9 @@
 // logic read and write them by name, and forwards every event to that logic.
 #include "builder/frmParam.h"
 
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -44,8 +47,10 @@ constexpr int kClientHeight = 7860;
 constexpr int kTabCount = 3;
 constexpr double kFontPoints = 8;
 
-// The test pane shows the engine's error page and follows no clicked link or form.
-constexpr PanePolicy kTestPanePolicy{.showErrorPage = true, .refuseLinkClicks = true};
+// The test pane shows the engine's error page and follows no clicked link or form; it loads a
+// typed address as a browser's address bar does.
+constexpr PanePolicy kTestPanePolicy{
+    .showErrorPage = true, .refuseLinkClicks = true, .completeAddress = true};
 
 // A button whose caption wraps onto more lines when it does not fit on one.
 class CaptionButton final : public QPushButton {
@@ -114,6 +119,53 @@ public:
     }
 };
 
+// A pick list as screen readers see it: named by the label that names it (its buddy), its
+// value the item it shows. On Unix desktops Qt's own pick list takes the shown item as its name
+// too, so a reader would announce "15" and never "Search for new data every".
+class PickListAccessible final : public QAccessibleWidget {
+public:
+    explicit PickListAccessible(QComboBox* list) : QAccessibleWidget(list, QAccessible::ComboBox) {
+        addControllingSignal(QStringLiteral("activated(int)"));
+    }
+
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Value) return List()->currentText();
+        return QAccessibleWidget::text(kind);
+    }
+
+    // The list that drops down is its one child.
+    int childCount() const override { return 1; }
+    QAccessibleInterface* child(int index) const override {
+        return index == 0 ? QAccessible::queryAccessibleInterface(List()->view()) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return child != nullptr && child->object() == List()->view() ? 0 : -1;
+    }
+
+    QStringList actionNames() const override {
+        return QStringList{showMenuAction(), pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override {
+        if (action != showMenuAction() && action != pressAction()) {
+            QAccessibleWidget::doAction(action);
+        } else if (List()->view()->isVisible()) {
+            List()->hidePopup();
+        } else {
+            List()->showPopup();
+        }
+    }
+
+private:
+    QComboBox* List() const { return static_cast<QComboBox*>(widget()); }
+};
+
+// Pick lists without typing (the only kind the program has) get the interface above.
+QAccessibleInterface* PickListAccessibleFactory(const QString& className, QObject* object) {
+    if (className != QLatin1String("QComboBox") || !object->isWidgetType()) return nullptr;
+    auto* list = static_cast<QComboBox*>(object);
+    return list->isEditable() ? nullptr : new PickListAccessible(list);
+}
+
 // The picture of a file as a preview shows it: of the images of an icon file the 32×32 one,
 // else the first. Null when the file cannot be read as a picture.
 QImage ReadPreview(const QString& path) {
@@ -136,6 +188,11 @@ frmParam::frmParam(ConfigContext context, Dialogs& dialogs, Launcher& launcher, 
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Vistela"));
     InitBuilderResources();
+    static const bool pickListsNamed = [] {
+        QAccessible::installFactory(PickListAccessibleFactory);
+        return true;
+    }();
+    (void)pickListsNamed;
     setWindowIcon(ReadIcon(QStringLiteral(":/icons/VistelaConfig.ico")));
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen != nullptr) dpi_ = screen->logicalDotsPerInch();

@@ -10,6 +10,8 @@ namespace vistela {
 struct PanePolicy {
     bool showErrorPage = false;     // false: a failed load shows no error page
     bool refuseLinkClicks = false;  // true: clicked links and click-submitted forms are refused
+    bool completeAddress = false;   // true: an address is read as a browser's address bar does
+                                    // ("www.example.org/x" is http://www.example.org/x)
 };
 
 enum class NavigationKind {

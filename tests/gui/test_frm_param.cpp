@@ -329,6 +329,26 @@ TEST_F(FrmParamTest, TestPaneShowsThePageAndFollowsNoLink) {
     EXPECT_FALSE(server.Requests().contains("/linked"));
 }
 
+TEST_F(FrmParamTest, TestPaneLoadsAnAddressTypedWithoutScheme) {
+    server.ServePage("/typed", "<html><body>typed</body></html>");
+    Make();
+    window->show();
+    auto* pane = Get<QWebEngineView>("WebBrowser1");
+    bool loaded = false;
+    QObject::connect(pane->page(), &QWebEnginePage::loadFinished, pane,
+                     [&](bool ok) { loaded = ok; });
+    // As typed in a browser's address bar: host, port and path, no scheme.
+    const QString typed = QString::fromStdString(server.Url("/typed")).remove("http://");
+    ASSERT_FALSE(typed.contains("://"));
+    Get<QLineEdit>("txtWebPage")->setText(typed);
+    Click("cmdTestWebPage");
+    ASSERT_TRUE(WaitUntil([&] { return loaded; }));
+    EXPECT_EQ(pane->url().toString(), QString::fromStdString(server.Url("/typed")));
+    EXPECT_TRUE(server.Requests().contains("/typed"));
+    // The field keeps what the user typed.
+    EXPECT_EQ(Get<QLineEdit>("txtWebPage")->text(), typed);
+}
+
 TEST_F(FrmParamTest, ScreenReadersAnnounceFieldsByTheirLabelsAndButtonsByCaption) {
     Make();
     const struct {
@@ -352,10 +372,17 @@ TEST_F(FrmParamTest, ScreenReadersAnnounceFieldsByTheirLabelsAndButtonsByCaption
         EXPECT_TRUE(std::any_of(relations.begin(), relations.end(), [&](const auto& relation) {
             return relation.first == labelAccess;
         }));
-        if (qobject_cast<QLineEdit*>(field)) {
-            EXPECT_EQ(fieldAccess->text(QAccessible::Name), label->text());
+        // Announced by its label; a pick list's item shown is its value.
+        EXPECT_EQ(fieldAccess->text(QAccessible::Name), label->text());
+        if (auto* list = qobject_cast<QComboBox*>(field)) {
+            EXPECT_EQ(fieldAccess->role(), QAccessible::ComboBox);
+            EXPECT_EQ(fieldAccess->text(QAccessible::Value), list->currentText());
         }
     }
+    Get<QComboBox>("cmbDelai")->setCurrentIndex(3);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(Get<QWidget>("cmbDelai"))
+                  ->text(QAccessible::Value),
+              "60");
     for (const char* button : {"cmdBrowse", "cmdUndo", "cmdPayPro", "chkAddSyst"}) {
         SCOPED_TRACE(button);
         EXPECT_EQ(QAccessible::queryAccessibleInterface(Get<QWidget>(button))

@@ -91,7 +91,8 @@ void QtBrowser::SetListener(BrowserEvents* listener) {
 }
 
 void QtBrowser::Navigate(const std::string& url) {
-    if (page_) page_->load(QUrl(ToQt(url)));
+    if (!page_) return;
+    page_->load(policy_.completeAddress ? QUrl::fromUserInput(ToQt(url)) : QUrl(ToQt(url)));
 }
 
 QWebEngineView* QtBrowser::View() const {
