@@ -7,6 +7,9 @@
 <style>
   * { box-sizing: border-box; }
   html, body { margin: 0; }
+  /* Vistela's info pane runs past its window on the left and the right: the page keeps to the
+     width of the pane that the window shows. */
+  body { margin: 0 calc(100vw * 270 / 7575) 0 calc(100vw * 60 / 7575); }
   body { font: 13px/1.35 "DejaVu Sans", Verdana, Arial, sans-serif; color: #1f2630;
          background: #fbfbf8; min-height: 100vh; }
   header { background: #1f2a44; color: #fff; padding: 7px 14px; display: flex;

@@ -7,6 +7,9 @@
 <style>
   * { box-sizing: border-box; }
   html, body { margin: 0; }
+  /* Vistela's info pane runs past its window on the left and the right: the page keeps to the
+     width of the pane that the window shows. */
+  body { margin: 0 calc(100vw * 270 / 7575) 0 calc(100vw * 60 / 7575); }
   body { font: 13px/1.35 "DejaVu Sans", Verdana, Arial, sans-serif; color: #222;
          background: #fff; min-height: 100vh; }
   header { border-bottom: 3px double #222; margin: 0 12px; padding: 6px 2px 4px; display: flex;

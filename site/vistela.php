@@ -8,6 +8,9 @@
 <style>
   * { box-sizing: border-box; }
   html, body { margin: 0; height: 100%; }
+  /* Vistela's info pane runs past its window on the left and the right: the page keeps to the
+     width of the pane that the window shows. */
+  body { margin: 0 calc(100vw * 270 / 7575) 0 calc(100vw * 60 / 7575); }
   body { font: 13px/1.4 "DejaVu Sans", Verdana, Arial, sans-serif; color: #1d2b33;
          background: #f4f8f9; display: flex; flex-direction: column; }
   header { background: #0f5c6e; color: #fff; padding: 8px 14px; display: flex;

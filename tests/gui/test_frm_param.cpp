@@ -380,9 +380,9 @@ TEST_F(FrmParamTest, ScreenReadersAnnounceFieldsByTheirLabelsAndButtonsByCaption
         }
     }
     Get<QComboBox>("cmbDelai")->setCurrentIndex(3);
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(Get<QWidget>("cmbDelai"))
-                  ->text(QAccessible::Value),
-              "60");
+    EXPECT_EQ(
+        QAccessible::queryAccessibleInterface(Get<QWidget>("cmbDelai"))->text(QAccessible::Value),
+        "60");
     for (const char* button : {"cmdBrowse", "cmdUndo", "cmdPayPro", "chkAddSyst"}) {
         SCOPED_TRACE(button);
         EXPECT_EQ(QAccessible::queryAccessibleInterface(Get<QWidget>(button))

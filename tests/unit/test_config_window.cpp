@@ -166,9 +166,9 @@ TEST_F(ConfigWindowTest, InstalledSamplesComeFromTheDataFolder) {
         int position;
         std::string tag;
     } cases[] = {
-        {0, installed},                // only in the data folder
-        {1, InExe("bourse.ico")},      // beside the executable first
-        {2, InExe("lemonde.ico")},     // in neither: the path beside the executable
+        {0, installed},             // only in the data folder
+        {1, InExe("bourse.ico")},   // beside the executable first
+        {2, InExe("lemonde.ico")},  // in neither: the path beside the executable
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.position);
