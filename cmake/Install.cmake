@@ -15,14 +15,20 @@ set(VISTELA_APP_ID example.orvanti.Vistela)
 set(VISTELA_DATA_DIR ${CMAKE_INSTALL_DATADIR}/vistela)
 set(_desktop ${PROJECT_SOURCE_DIR}/app/desktop)
 
-install(TARGETS Vistela RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${VISTELA_SAMPLE_ICONS} DESTINATION ${VISTELA_DATA_DIR})
-
 # The configuration window looks for its samples beside the executable, then here: the data
 # folder, as a path from the executable's folder, so that the installed tree can move.
-file(RELATIVE_PATH _data_from_bin /${CMAKE_INSTALL_BINDIR} /${VISTELA_DATA_DIR})
-target_compile_definitions(vistela_builder_logic PRIVATE
-    VISTELA_DATA_FROM_BINARY="${_data_from_bin}")
+if(TARGET vistela_builder_logic)
+    file(RELATIVE_PATH _data_from_bin /${CMAKE_INSTALL_BINDIR} /${VISTELA_DATA_DIR})
+    target_compile_definitions(vistela_builder_logic PRIVATE
+        VISTELA_DATA_FROM_BINARY="${_data_from_bin}")
+endif()
+
+# A build of the plain logic alone has no program to install.
+if(NOT TARGET Vistela)
+    return()
+endif()
+install(TARGETS Vistela RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${VISTELA_SAMPLE_ICONS} DESTINATION ${VISTELA_DATA_DIR})
 
 if(NOT UNIX OR APPLE)
     return()
