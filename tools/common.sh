@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by demo.sh and test.sh: install the Debian packages, configure and build.
 # Sourced, not run.
 set -euo pipefail

@@ -32,7 +32,9 @@ trap 'rm -rf "$tmp"' EXIT
 cpack --config "$build/CPackConfig.cmake" -G DEB -B "$tmp/out" >"$tmp/cpack.log" 2>&1 ||
     { cat "$tmp/cpack.log" >&2; fail "cpack could not make the package"; }
 debs=("$tmp"/out/*.deb)
-((${#debs[@]} == 1)) && [[ -f ${debs[0]} ]] || fail "cpack made ${#debs[@]} packages: ${debs[*]}"
+if ((${#debs[@]} != 1)) || [[ ! -f ${debs[0]} ]]; then
+    fail "cpack made ${#debs[@]} packages: ${debs[*]}"
+fi
 deb=${debs[0]}
 [[ $(dpkg-deb -f "$deb" Package) == vistela ]] || fail "the package is not named vistela"
 ok "cpack made $(basename "$deb")"
@@ -129,10 +131,11 @@ done
 ok "dpkg installs the package"
 
 dpkg_root --purge vistela >"$tmp/dpkg.log" 2>&1 || { cat "$tmp/dpkg.log" >&2; fail "dpkg could not remove the package"; }
-left=$(cd "$target" && find . -path ./var -prune -o -print | sed 's#^\./##' | grep -v '^\.$' || true)
+left=$(find "$target" -mindepth 1 -path "$target/var" -prune -o -printf '%P\n')
 [[ -z $left ]] || fail "removing the package left: $(tr '\n' ' ' <<<"$left")"
-[[ -z $(dpkg_root -l vistela 2>/dev/null | grep '^[a-z][a-z] ' | grep -v '^[up]n ') ]] ||
+if dpkg_root -l vistela 2>/dev/null | grep '^[a-z][a-z] ' | grep -qv '^[up]n '; then
     fail "dpkg still knows vistela after removing it"
+fi
 ok "dpkg removes the package and leaves nothing behind"
 
 echo "PASS: the Debian package carries the install layout, is lintian-clean, installs and removes cleanly"
