@@ -234,6 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"BracketInSection", "Param]x", "Page", "x"}),
     [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
 
+#ifndef _WIN32  // permission bits are a POSIX matter
 TEST(ProfileWriteFileTest, KeepsThePermissionsOfTheFile) {
     testing::TempDir folder;
     const fs::path file = folder.Path() / "Param.ini";
@@ -243,6 +244,7 @@ TEST(ProfileWriteFileTest, KeepsThePermissionsOfTheFile) {
     EXPECT_EQ(fs::status(file).permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
+#endif
 
 TEST(ProfileWriteFileTest, DoesNotCreateTheFolder) {
     testing::TempDir folder;
