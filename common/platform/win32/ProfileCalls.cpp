@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/ProfileFile.h"
+#include "common/platform/SettingsFile.h"
 #include "common/platform/win32/AnsiText.h"
 
 namespace vistela::sys {
@@ -26,6 +27,21 @@ std::string GetString(const std::wstring& section, const std::wstring& key,
     return win32::FromWide(buffer.data(), CP_UTF8);  // up to the first character with code 0
 }
 
+// Puts the file back as it was before a write that did not read back.
+void Restore(const std::wstring& file, const SettingsFileRead& before) {
+    if (before.status != SettingsFileRead::kRead) {
+        ::DeleteFileW(file.c_str());
+        return;
+    }
+    const HANDLE handle = ::CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return;
+    DWORD written = 0;
+    ::WriteFile(handle, before.bytes.data(), static_cast<DWORD>(before.bytes.size()), &written,
+                nullptr);
+    ::CloseHandle(handle);
+}
+
 }  // namespace
 
 std::string ProfileGetString(const std::string& section, const std::string& key,
@@ -43,16 +59,22 @@ std::int32_t ProfileWriteString(const std::string& section, const std::string& k
     const std::wstring wideSection = Wide(section);
     const std::wstring wideKey = Wide(key);
     const std::wstring wideFile = Wide(file);
+    // Not into a folder, a device or a file larger than any settings file.
+    const SettingsFileRead before = ReadSettingsFile(file);
+    if (before.status == SettingsFileRead::kRefused) return 0;
     if (!::WritePrivateProfileStringW(wideSection.c_str(), wideKey.c_str(), Wide(value).c_str(),
                                       wideFile.c_str())) {
         return 0;
     }
     // The system stores what the file's code page can hold; a value that does not come back
-    // (a character outside the code page, a line that reads as something else) is a failure.
+    // (a character outside the code page, a line that reads as something else) is a failure,
+    // and the file goes back to what it was.
     const std::wstring none = L"\x1 no value \x1";
     const std::string readBack =
         GetString(wideSection, wideKey, none, value.size() + 2, wideFile);
-    return readBack == ProfileValueAsRead(value) ? 1 : 0;
+    if (readBack == ProfileValueAsRead(value)) return 1;
+    Restore(wideFile, before);
+    return 0;
 }
 
 }  // namespace vistela::sys
