@@ -173,7 +173,7 @@ std::optional<std::string> LookUp(const std::vector<Line>& lines, std::string_vi
 #ifdef _WIN32
 int OpenExclusive(const fs::path& path, int mode) {
     return ::_wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY,
-                   mode & (_S_IREAD | _S_IWRITE));
+                    mode & (_S_IREAD | _S_IWRITE));
 }
 long WriteSome(int fd, const char* data, std::size_t size) {
     return ::_write(fd, data, static_cast<unsigned>(size));
@@ -338,7 +338,8 @@ int WriteProfileValue(const std::string& section, const std::string& key, const 
         // Everything up to and including "=" stays as it was; only the value changes.
         std::string& text = lines[*keyAt].text;
         const std::size_t equals = text.find('=');
-        text = equals == std::string::npos ? text + "=" + value : text.substr(0, equals + 1) + value;
+        text =
+            equals == std::string::npos ? text + "=" + value : text.substr(0, equals + 1) + value;
     } else {
         // After the section's last line that is not blank (a named section has a header).
         std::size_t lastFilled = *found->header;
@@ -361,6 +362,7 @@ int WriteProfileValue(const std::string& section, const std::string& key, const 
 
     const std::optional<std::string> bytes = EncodeText(old.encoding, updated);
     if (!bytes) return 0;  // a character the file's encoding cannot hold
+    if (bytes->size() > sys::kMaxSettingsFileBytes) return 0;  // it could not be read again
     return ReplaceFile(target, *bytes) ? 1 : 0;
 }
 

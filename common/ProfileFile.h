@@ -39,7 +39,6 @@ std::string ProfileValueAsRead(std::string_view value);
 // Section, key and value that a write accepts on every platform: a line break would start
 // other lines; a "]" in a section or a "=" in a key would read back as another name; an
 // empty section or key would be taken as a request to delete.
-bool IsWritableProfileEntry(std::string_view section, std::string_view key,
-                            std::string_view value);
+bool IsWritableProfileEntry(std::string_view section, std::string_view key, std::string_view value);
 
 }  // namespace vistela

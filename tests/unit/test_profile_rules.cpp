@@ -9,7 +9,9 @@
 #include <iterator>
 #include <string>
 
+#include "common/RegFile.h"
 #include "common/modIni.h"
+#include "common/modRegistre.h"
 #include "support/TempDir.h"
 
 namespace vistela {
@@ -63,31 +65,30 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"HeaderWithBracketInside", "[Pa]ram]\nPage=x\n", "Pa]ram", "Page", "d", "x"},
         RuleCase{"TextAfterTheHeader", "[Param] old\nPage=x\n", "Param", "Page", "d", "x"},
         RuleCase{"EmptyHeader", "[]\nPage=x\n", "", "Page", "d", "d"},
-        RuleCase{"QuotedValueOf253", "[Param]\nPage=\"" + std::string(253, 'a') + "\"\n",
-                 "Param", "Page", "", std::string(253, 'a')},
+        RuleCase{"QuotedValueOf253", "[Param]\nPage=\"" + std::string(253, 'a') + "\"\n", "Param",
+                 "Page", "", std::string(253, 'a')},
         RuleCase{"QuotedValueOf254", "[Param]\nPage=\"" + k254 + "\"\n", "Param", "Page", "",
                  std::string(253, 'a')},
         RuleCase{"QuotedValueOf255", "[Param]\nPage=\"" + k254 + "a\"\n", "Param", "Page", "",
                  k254},
         RuleCase{"PlainValueOf255", "[Param]\nPage=" + k254 + "a\n", "Param", "Page", "", k254},
-        RuleCase{"Utf16LeWithByteOrderMark", Utf16Le("[Param]\r\nPage=x\r\n"), "Param", "Page",
-                 "d", "x"},
+        RuleCase{"Utf16LeWithByteOrderMark", Utf16Le("[Param]\r\nPage=x\r\n"), "Param", "Page", "d",
+                 "x"},
         RuleCase{"DefaultLosesTrailingSpaces", "", "Param", "Page", "  dd  ", "  dd"},
         RuleCase{"DefaultKeepsTrailingTab", "", "Param", "Page", "dd\t", "dd\t"},
         RuleCase{"ValueEndingInCtrlZ", "[Param]\nPage=x\x1A\n", "Param", "Page", "d", "x"},
-        RuleCase{"ValueEndingInOtherWhiteSpace", "[Param]\nPage= x\t\v\f\n", "Param", "Page",
-                 "d", "x"},
+        RuleCase{"ValueEndingInOtherWhiteSpace", "[Param]\nPage= x\t\v\f\n", "Param", "Page", "d",
+                 "x"},
         RuleCase{"SemicolonStartsNoComment", "[Param]\n;Page=x\n", "Param", ";Page", "d", "x"},
         RuleCase{"SemicolonKeyIsAnotherKey", "[Param]\n;Page=x\n", "Param", "Page", "d", "d"},
-        RuleCase{"KeyWithoutEqualsHidesALaterOne", "[Param]\nPage\nPage=x\n", "Param", "Page",
-                 "d", "d"},
+        RuleCase{"KeyWithoutEqualsHidesALaterOne", "[Param]\nPage\nPage=x\n", "Param", "Page", "d",
+                 "d"},
         RuleCase{"BlanksAroundNamesAndValue", "  [ Param ]  \n  page  =  x y  \n", " PARAM ",
                  "Page ", "d", "x y"},
-        RuleCase{"OnlyTheFirstOfTwoSections", "[Param]\nA=1\n[Param]\nPage=x\n", "Param",
-                 "Page", "d", "d"},
+        RuleCase{"OnlyTheFirstOfTwoSections", "[Param]\nA=1\n[Param]\nPage=x\n", "Param", "Page",
+                 "d", "d"},
         RuleCase{"MismatchedQuotesStay", "[Param]\nPage=\"x'\n", "Param", "Page", "d", "\"x'"},
-        RuleCase{"Utf8ByteOrderMark", "\xEF\xBB\xBF[Param]\nPage=x\n", "Param", "Page", "d",
-                 "x"},
+        RuleCase{"Utf8ByteOrderMark", "\xEF\xBB\xBF[Param]\nPage=x\n", "Param", "Page", "d", "x"},
         // A file written on Windows, in its 8-bit code page.
         RuleCase{"Windows1252Letters", "[Param]\nPage=\xE9t\xE9 \x80\n", "Param", "Page", "d",
                  "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC"}),
@@ -145,12 +146,12 @@ TEST(ProfileEncoding, NewFileHoldsTheSystemsEightBitText) {
 TEST(ProfileEncoding, Windows1252FileStaysSoOrRefusesWhatItCannotHold) {
     TempDir dir;
     const std::string file = dir.Write("Param.ini", "[Param]\r\nPage=\xE9t\xE9\r\n");
-    ASSERT_NE(modIni::IniWrite("Param", "Langue", "fran\xC3\xA7" "ais", file), 0);
-    EXPECT_EQ(Bytes(file), "[Param]\r\nPage=\xE9t\xE9\r\nLangue=fran\xE7" "ais\r\n");
+    ASSERT_NE(modIni::IniWrite("Param", "Langue", "gar\xC3\xA7on", file), 0);
+    EXPECT_EQ(Bytes(file), "[Param]\r\nPage=\xE9t\xE9\r\nLangue=gar\xE7on\r\n");
     // Cyrillic has no place in Windows-1252.
     const std::string before = Bytes(file);
     EXPECT_EQ(modIni::IniWrite("Param", "Page", "\xD0\x9F\xD0\xBE", file), 0);
-    EXPECT_EQ(modIni::IniRead("Param", "Page", file, ""), "\xC3\xA9t\xC3\xA9");
+    EXPECT_EQ(Bytes(file), before);
 }
 
 TEST(ProfileEncoding, Utf16LeFileIsWrittenInUtf16Le) {
@@ -168,14 +169,21 @@ TEST(ProfileEncoding, FolderNamesOutsideTheCodePage) {
     for (const char* folder : {"\xC5\x81ukasz", "\xD0\x9F\xD0\xBE\xD0\xB3\xD0\xBE\xD0\xB4\xD0\xB0",
                                "\xE5\xA4\xA9\xE6\xB0\x97"}) {
         SCOPED_TRACE(folder);
-        const fs::path path = dir.Path() / fs::path(std::u8string(
-                                               reinterpret_cast<const char8_t*>(folder)));
+        const fs::path path =
+            dir.Path() / fs::path(std::u8string(reinterpret_cast<const char8_t*>(folder)));
         fs::create_directories(path);
         const std::u8string utf8 = (path / "Param.ini").u8string();
         const std::string file(utf8.begin(), utf8.end());
         ASSERT_NE(modIni::IniWrite("Param", "Page", "http://info.test/", file), 0);
+        ASSERT_NE(modIni::IniWrite("Param", "DelaiInfo", "5", file), 0);
         EXPECT_EQ(modIni::IniRead("Param", "Page", file, ""), "http://info.test/");
         EXPECT_TRUE(fs::is_regular_file(path / "Param.ini"));
+        // A copy in such a folder reads its settings at start-up.
+        RegFileStore noStore(dir / "none.reg");
+        SharedSettings settings;
+        settings.IniFile = file;
+        EXPECT_EQ(modRegistre::LoadSettings(settings, noStore), "http://info.test/");
+        EXPECT_EQ(settings.ScanTicks, 30);
     }
 }
 

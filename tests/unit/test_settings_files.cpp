@@ -14,6 +14,7 @@
 #include <string>
 
 #include "common/RegFile.h"
+#include "common/modIni.h"
 #include "common/modRegistre.h"
 #include "common/platform/SettingsFile.h"
 #include "support/TempDir.h"
@@ -47,8 +48,7 @@ void Place(Kind kind, const fs::path& path, const std::string& content) {
             fs::create_symlink("/dev/zero", path);
             break;
         case Kind::kBeyondTheBound:
-        case Kind::kAtTheBound:
-        {
+        case Kind::kAtTheBound: {
             const std::size_t size =
                 sys::kMaxSettingsFileBytes + (kind == Kind::kAtTheBound ? 0 : 1);
             std::ofstream(path, std::ios::binary)
@@ -135,9 +135,22 @@ const HostileCase kHostileCases[] = {
     {"AtTheBound", Kind::kAtTheBound, false},
 };
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, SettingsFileKindTest, ::testing::ValuesIn(kHostileCases),
-    [](const ::testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
+// A write into such a Param.ini fails at once; so does one that would take a file at the
+// bound beyond it, where start-up would not read it any more.
+TEST_P(SettingsFileKindTest, WriteIntoParamIniFails) {
+    const fs::path ini = dir.Path() / "Param.ini";
+    Place(GetParam().kind, ini, kIni);
+    EXPECT_EQ(modIni::IniWrite("Param", "Langue", "fr", ini.string()), 0);
+    if (GetParam().kind == Kind::kAtTheBound) {
+        EXPECT_EQ(fs::file_size(ini), sys::kMaxSettingsFileBytes);
+        EXPECT_EQ(modIni::IniRead("Param", "Page", ini.string(), ""), "http://ini.test/");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SettingsFileKindTest, ::testing::ValuesIn(kHostileCases),
+                         [](const ::testing::TestParamInfo<HostileCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace vistela

@@ -210,9 +210,8 @@ TEST_F(SystemIsOrdinaryFile, OnlyFilesWithoutHiddenOrSystemAttributeCount) {
         std::string path;
         bool ordinary;
     };
-    for (const Case& c : {Case{plain, true}, Case{hidden, false},
-                          Case{system, false}, Case{folder, false},
-                          Case{Path("missing.ico"), false}, Case{"", false}}) {
+    for (const Case& c : {Case{plain, true}, Case{hidden, false}, Case{system, false},
+                          Case{folder, false}, Case{Path("missing.ico"), false}, Case{"", false}}) {
         SCOPED_TRACE(c.path);
         EXPECT_EQ(IsOrdinaryFile(c.path), c.ordinary);
     }

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The version resource and program icon that the executable carries, read back by the
 // system from a program that links them.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <string>
 #include <vector>
@@ -55,8 +54,8 @@ TEST(VersionResource, NamesVersionCompanyAndLanguage) {
 TEST(VersionResource, CarriesTheProgramIconInBothSizes) {
     for (const int size : {32, 16}) {
         SCOPED_TRACE(size);
-        const HANDLE icon = ::LoadImageW(::GetModuleHandleW(nullptr), L"IDI_ICON1", IMAGE_ICON,
-                                         size, size, 0);
+        const HANDLE icon =
+            ::LoadImageW(::GetModuleHandleW(nullptr), L"IDI_ICON1", IMAGE_ICON, size, size, 0);
         EXPECT_NE(icon, nullptr);
         if (icon != nullptr) ::DestroyIcon(static_cast<HICON>(icon));
     }

@@ -4,9 +4,8 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <string>
 
@@ -32,8 +31,9 @@ TEST(WindowsHeaders, OurNamesWorkBesideTheSystemsMacros) {
     EXPECT_EQ(sys::ProfileGetString("Param", "Page", "", 255, ini), "http://info.test/");
     EXPECT_EQ(ReadWithWindowsHeaderAfter(ini), "http://info.test/");
 
-    RegFileStore store(dir.Write("Settings.reg", "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Key]\r\n"
-                                                 "\"Name\"=\"text\"\r\n"));
+    RegFileStore store(dir.Write("Settings.reg",
+                                 "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Key]\r\n"
+                                 "\"Name\"=\"text\"\r\n"));
     UserStore::Key key = 0;
     ASSERT_EQ(store.OpenKey("Key", key), kRegSuccess);
     RegVariant value;

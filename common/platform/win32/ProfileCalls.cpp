@@ -67,12 +67,12 @@ std::int32_t ProfileWriteString(const std::string& section, const std::string& k
         return 0;
     }
     // The system stores what the file's code page can hold; a value that does not come back
-    // (a character outside the code page, a line that reads as something else) is a failure,
-    // and the file goes back to what it was.
+    // (a character outside the code page, a line that reads as something else), or a file
+    // grown beyond what start-up reads, is a failure, and the file goes back to what it was.
     const std::wstring none = L"\x1 no value \x1";
-    const std::string readBack =
-        GetString(wideSection, wideKey, none, value.size() + 2, wideFile);
-    if (readBack == ProfileValueAsRead(value)) return 1;
+    const std::string readBack = GetString(wideSection, wideKey, none, value.size() + 2, wideFile);
+    const bool readable = ReadSettingsFile(file).status == SettingsFileRead::kRead;
+    if (readBack == ProfileValueAsRead(value) && readable) return 1;
     Restore(wideFile, before);
     return 0;
 }
