@@ -25,14 +25,17 @@ std::string Bytes(const std::string& path) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// UTF-16LE with its byte-order mark, from ASCII text.
-std::string Utf16Le(const std::string& ascii) {
-    std::string out = "\xFF\xFE";
+// UTF-16 with its byte-order mark, from ASCII text.
+std::string Utf16(const std::string& ascii, bool bigEndian) {
+    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
     for (const char c : ascii) {
-        out += c;
-        out += '\0';
+        out += bigEndian ? '\0' : c;
+        out += bigEndian ? c : '\0';
     }
     return out;
+}
+std::string Utf16Le(const std::string& ascii) {
+    return Utf16(ascii, false);
 }
 
 struct RuleCase {
@@ -74,6 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"PlainValueOf255", "[Param]\nPage=" + k254 + "a\n", "Param", "Page", "", k254},
         RuleCase{"Utf16LeWithByteOrderMark", Utf16Le("[Param]\r\nPage=x\r\n"), "Param", "Page", "d",
                  "x"},
+        RuleCase{"Utf16BeWithByteOrderMark", Utf16("[Param]\r\nPage=x\r\n", true), "Param", "Page",
+                 "d", "x"},
         RuleCase{"DefaultLosesTrailingSpaces", "", "Param", "Page", "  dd  ", "  dd"},
         RuleCase{"DefaultKeepsTrailingTab", "", "Param", "Page", "dd\t", "dd\t"},
         RuleCase{"ValueEndingInCtrlZ", "[Param]\nPage=x\x1A\n", "Param", "Page", "d", "x"},
@@ -91,7 +96,10 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"Utf8ByteOrderMark", "\xEF\xBB\xBF[Param]\nPage=x\n", "Param", "Page", "d", "x"},
         // A file written on Windows, in its 8-bit code page.
         RuleCase{"Windows1252Letters", "[Param]\nPage=\xE9t\xE9 \x80\n", "Param", "Page", "d",
-                 "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC"}),
+                 "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC"},
+        // A lead byte without its follower is no UTF-8: the whole file is Windows-1252.
+        RuleCase{"BrokenUtf8IsWindows1252", "[Param]\nA=\xC3\xA9\nPage=\xC3(\n", "Param", "Page",
+                 "d", "\xC3\x83("}),
     [](const ::testing::TestParamInfo<RuleCase>& info) { return std::string(info.param.name); });
 
 // ----- A write must read back or fail -----
