@@ -8,14 +8,15 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <random>
 #include <string_view>
 #include <vector>
 
 #include "common/Convert.h"
+#include "common/Paths.h"
+#include "common/TextEncoding.h"
+#include "common/platform/SettingsFile.h"
 
 #ifdef _WIN32
 #include <io.h>
@@ -28,102 +29,151 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// One line of the file: its bytes without the line end, and the line end itself ("\r\n",
-// "\n", or "" for a last line without one).
+// One line of the file: its text without the line end, and the line end itself ("\r\n",
+// "\n", "\r", or "" for a last line without one).
 struct Line {
     std::string text;
     std::string end;
 };
 
-// What a line means, after the blanks around it are set aside.
+// White space around names and values, as the profile functions see it; Ctrl-Z is the old
+// end-of-file mark.
+bool IsProfileSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r' || c == '\x1A';
+}
+
+std::string_view TrimProfileSpace(std::string_view text) {
+    while (!text.empty() && IsProfileSpace(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsProfileSpace(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+// What a line means.
 struct Parsed {
     enum Kind { kOther, kSection, kKey } kind = kOther;
     std::string_view name;   // section name or key, trimmed
     std::string_view value;  // key value, trimmed
+    bool hasValue = false;   // a key line with "="
 };
 
 Parsed ParseLine(std::string_view raw) {
-    const std::string_view line = TrimBlanks(raw);
+    const std::string_view line = TrimProfileSpace(raw);
     Parsed parsed;
-    if (line.empty() || line.front() == ';') return parsed;
+    if (line.empty()) return parsed;
     if (line.front() == '[') {
-        std::string_view name = line.substr(1);
-        if (const std::size_t close = name.find(']'); close != std::string_view::npos) {
-            name = name.substr(0, close);
+        const std::size_t close = line.rfind(']');
+        if (close != 0 && close != std::string_view::npos) {
+            parsed.kind = Parsed::kSection;
+            parsed.name = TrimProfileSpace(line.substr(1, close - 1));
+            return parsed;
         }
-        parsed.kind = Parsed::kSection;
-        parsed.name = TrimBlanks(name);
-        return parsed;
     }
-    const std::size_t equals = line.find('=');
-    if (equals == std::string_view::npos) return parsed;
     parsed.kind = Parsed::kKey;
-    parsed.name = TrimBlanks(line.substr(0, equals));
-    parsed.value = TrimBlanks(line.substr(equals + 1));
+    const std::size_t equals = line.find('=');
+    parsed.name = TrimProfileSpace(line.substr(0, equals));
+    if (equals != std::string_view::npos) {
+        parsed.value = TrimProfileSpace(line.substr(equals + 1));
+        parsed.hasValue = true;
+    }
     return parsed;
 }
 
-std::optional<std::string> ReadWholeFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return content;
-}
-
-// Splits the content into lines; the byte-order mark stays in the first line's text.
-std::vector<Line> SplitLines(const std::string& content) {
+std::vector<Line> SplitLines(const std::string& text) {
     std::vector<Line> lines;
     std::size_t pos = 0;
-    while (pos < content.size()) {
-        const std::size_t newline = content.find('\n', pos);
-        if (newline == std::string::npos) {
-            lines.push_back({content.substr(pos), ""});
+    while (pos < text.size()) {
+        const std::size_t end = text.find_first_of("\r\n", pos);
+        if (end == std::string::npos) {
+            lines.push_back({text.substr(pos), ""});
             break;
         }
-        std::size_t textEnd = newline;
-        if (textEnd > pos && content[textEnd - 1] == '\r') --textEnd;
-        lines.push_back(
-            {content.substr(pos, textEnd - pos), content.substr(textEnd, newline + 1 - textEnd)});
-        pos = newline + 1;
+        const std::size_t next = text.compare(end, 2, "\r\n") == 0 ? end + 2 : end + 1;
+        lines.push_back({text.substr(pos, end - pos), text.substr(end, next - end)});
+        pos = next;
     }
     return lines;
 }
 
-std::string_view WithoutBom(const std::vector<Line>& lines, std::size_t index) {
-    std::string_view text = lines[index].text;
-    if (index == 0 && text.substr(0, kUtf8Bom.size()) == kUtf8Bom)
-        text.remove_prefix(kUtf8Bom.size());
-    return text;
+// The lines of one section: its header (none for the unnamed section at the top) and its
+// body, from `begin` up to the next header.
+struct SectionLines {
+    std::optional<std::size_t> header;
+    std::size_t begin = 0;
+    std::size_t end = 0;
+};
+
+std::optional<SectionLines> FindSection(const std::vector<Line>& lines, std::string_view name) {
+    std::optional<SectionLines> found;
+    if (name.empty()) found = SectionLines{std::nullopt, 0, 0};
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const Parsed parsed = ParseLine(lines[i].text);
+        if (parsed.kind != Parsed::kSection) continue;
+        if (found) {
+            found->end = i;
+            return found;
+        }
+        // The unnamed section comes first, so a later "[]" never wins.
+        if (EqualsIgnoringCase(parsed.name, name)) found = SectionLines{i, i + 1, 0};
+    }
+    if (found) found->end = lines.size();
+    return found;
 }
 
-// Index of the header of the first section named `section`.
-std::optional<std::size_t> FindSection(const std::vector<Line>& lines, std::string_view section) {
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const Parsed parsed = ParseLine(WithoutBom(lines, i));
-        if (parsed.kind == Parsed::kSection && EqualsIgnoringCase(parsed.name, section)) return i;
+// The first line of the section that holds `key`.
+std::optional<std::size_t> FindKey(const std::vector<Line>& lines, const SectionLines& section,
+                                   std::string_view key) {
+    for (std::size_t i = section.begin; i < section.end; ++i) {
+        const Parsed parsed = ParseLine(lines[i].text);
+        if (parsed.kind == Parsed::kKey && EqualsIgnoringCase(parsed.name, key)) return i;
     }
     return std::nullopt;
 }
 
-std::string_view Unquote(std::string_view value) {
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-        value.back() == value.front()) {
-        value = value.substr(1, value.size() - 2);
-    }
-    return value;
+std::string_view DropLastChar(std::string_view utf8) {
+    return utf8.empty() ? utf8 : FirstChars(utf8, CharCount(utf8) - 1);
 }
 
-bool HasLineBreak(std::string_view text) {
-    return text.find_first_of("\r\n") != std::string_view::npos;
+// The value as the Windows call copies it into a buffer of `bufferSize` characters: a quoted
+// value loses its quotes only when the closing one fits, and the closing quote's place is
+// then cleared, so that a quoted value of exactly `bufferSize` - 1 characters loses its last.
+std::string CopyValue(std::string_view value, std::size_t bufferSize) {
+    bool quoted = false;
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front()) {
+        quoted = true;
+        value.remove_prefix(1);  // the closing quote stays for now
+    }
+    std::string_view copy = FirstChars(value, bufferSize - 1);
+    if (quoted && bufferSize >= CharCount(value)) copy = DropLastChar(copy);
+    return std::string(copy);
+}
+
+// The content of a settings file as UTF-8, or nothing when it is missing or not read.
+std::optional<DecodedText> ReadProfileText(const std::string& file) {
+    sys::SettingsFileRead read = sys::ReadSettingsFile(file);
+    if (read.status != sys::SettingsFileRead::kRead) return std::nullopt;
+    return DecodeText(read.bytes);
+}
+
+// The value of `key` in `section` of the lines; nothing when the section, the key or its
+// value is missing.
+std::optional<std::string> LookUp(const std::vector<Line>& lines, std::string_view section,
+                                  std::string_view key, std::size_t bufferSize) {
+    const std::optional<SectionLines> found = FindSection(lines, section);
+    if (!found) return std::nullopt;
+    const std::optional<std::size_t> line = FindKey(lines, *found, key);
+    if (!line) return std::nullopt;
+    const Parsed parsed = ParseLine(lines[*line].text);
+    if (!parsed.hasValue) return std::nullopt;
+    return CopyValue(parsed.value, bufferSize);
 }
 
 // ----- Atomic replacement -----
 
 #ifdef _WIN32
-int OpenExclusive(const std::string& path, int mode) {
-    return ::_open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY,
-                   mode & (_S_IREAD | _S_IWRITE));
+int OpenExclusive(const fs::path& path, int mode) {
+    return ::_wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY,
+                    mode & (_S_IREAD | _S_IWRITE));
 }
 long WriteSome(int fd, const char* data, std::size_t size) {
     return ::_write(fd, data, static_cast<unsigned>(size));
@@ -137,7 +187,7 @@ bool CloseFile(int fd) {
 void KeepOwnerAndMode(int, const fs::path&) {}
 void SyncFolder(const fs::path&) {}
 #else
-int OpenExclusive(const std::string& path, int mode) {
+int OpenExclusive(const fs::path& path, int mode) {
     return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
 }
 long WriteSome(int fd, const char* data, std::size_t size) {
@@ -176,12 +226,12 @@ bool ReplaceFile(const fs::path& target, const std::string& content) {
     std::mt19937_64 random(seed());
     const bool exists = fs::exists(target);
 
-    std::string tempPath;
+    fs::path tempPath;
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
         char suffix[20];
         std::snprintf(suffix, sizeof suffix, ".%016llx", static_cast<unsigned long long>(random()));
-        tempPath = (folder / ("." + target.filename().string() + suffix + ".tmp")).string();
+        tempPath = folder / (fs::path(".") += target.filename() += fs::path(suffix) += ".tmp");
         fd = OpenExclusive(tempPath, 0666);
         if (fd < 0 && errno != EEXIST) return false;
     }
@@ -217,60 +267,57 @@ bool ReplaceFile(const fs::path& target, const std::string& content) {
 
 }  // namespace
 
-std::string GetProfileString(const std::string& section, const std::string& key,
+std::string ReadProfileValue(const std::string& section, const std::string& key,
                              const std::string& defaultValue, int bufferSize,
                              const std::string& file) {
-    const std::size_t room = bufferSize > 0 ? static_cast<std::size_t>(bufferSize - 1) : 0;
-    const auto result = [room](std::string_view text) {
-        return std::string(FirstChars(text, room));
-    };
-
-    const std::string_view wantedSection = TrimBlanks(section);
-    const std::string_view wantedKey = TrimBlanks(key);
-    const std::optional<std::string> content = ReadWholeFile(file);
-    if (!content) return result(defaultValue);
-    const std::vector<Line> lines = SplitLines(*content);
-    const std::optional<std::size_t> header = FindSection(lines, wantedSection);
-    if (!header) return result(defaultValue);
-
-    for (std::size_t i = *header + 1; i < lines.size(); ++i) {
-        const Parsed parsed = ParseLine(lines[i].text);
-        if (parsed.kind == Parsed::kSection) break;
-        if (parsed.kind == Parsed::kKey && EqualsIgnoringCase(parsed.name, wantedKey)) {
-            return result(Unquote(parsed.value));
-        }
+    if (bufferSize <= 0) return {};
+    const auto size = static_cast<std::size_t>(bufferSize);
+    if (const std::optional<DecodedText> text = ReadProfileText(file)) {
+        const std::vector<Line> lines = SplitLines(text->utf8);
+        std::optional<std::string> value =
+            LookUp(lines, TrimProfileSpace(section), TrimProfileSpace(key), size);
+        if (value) return std::move(*value);
     }
-    return result(defaultValue);
+    // The default loses its trailing spaces, all but a first character.
+    std::string_view fallback = defaultValue;
+    while (fallback.size() > 1 && fallback.back() == ' ') fallback.remove_suffix(1);
+    return std::string(FirstChars(fallback, size - 1));
 }
 
-int WriteProfileString(const std::string& section, const std::string& key, const std::string& value,
-                       const std::string& file) {
-    const std::string_view wantedSection = TrimBlanks(section);
-    const std::string_view wantedKey = TrimBlanks(key);
-    // A line break would start other lines, and so other keys or sections, in the file; a
-    // "]" in a section name or a "=" in a key would make the line read back as something else.
-    if (wantedSection.empty() || wantedKey.empty()) return 0;
-    if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) return 0;
-    if (wantedSection.find(']') != std::string_view::npos) return 0;
-    if (wantedKey.find('=') != std::string_view::npos) return 0;
+std::string ProfileValueAsRead(std::string_view value) {
+    const std::string_view trimmed = TrimProfileSpace(value);
+    return CopyValue(trimmed, CharCount(trimmed) + 2);
+}
+
+bool IsWritableProfileEntry(std::string_view section, std::string_view key,
+                            std::string_view value) {
+    const auto hasLineBreak = [](std::string_view text) {
+        return text.find_first_of("\r\n") != std::string_view::npos;
+    };
+    if (TrimProfileSpace(section).empty() || TrimProfileSpace(key).empty()) return false;
+    if (hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value)) return false;
+    return section.find(']') == std::string_view::npos && key.find('=') == std::string_view::npos;
+}
+
+int WriteProfileValue(const std::string& section, const std::string& key, const std::string& value,
+                      const std::string& file) {
+    if (!IsWritableProfileEntry(section, key, value)) return 0;
+    const std::string_view wantedSection = TrimProfileSpace(section);
+    const std::string_view wantedKey = TrimProfileSpace(key);
 
     std::error_code error;
-    fs::path target(file);
+    fs::path target = PathFromUtf8(file);
     if (fs::is_symlink(target, error)) {
         target = fs::canonical(target, error);
         if (error) return 0;
     }
-    std::string content;
-    if (fs::exists(target, error)) {
-        if (!fs::is_regular_file(target, error)) return 0;
-        std::optional<std::string> old = ReadWholeFile(target);
-        if (!old) return 0;
-        content = std::move(*old);
-    } else if (error) {
-        return 0;
-    }
+    // A new file is UTF-8 here; an existing one keeps its encoding.
+    DecodedText old;
+    const sys::SettingsFileRead read = sys::ReadSettingsFile(Utf8FromPath(target));
+    if (read.status == sys::SettingsFileRead::kRefused) return 0;
+    if (read.status == sys::SettingsFileRead::kRead) old = DecodeText(read.bytes);
 
-    std::vector<Line> lines = SplitLines(content);
+    std::vector<Line> lines = SplitLines(old.utf8);
     std::string lineEnd = "\n";
     for (const Line& line : lines) {
         if (!line.end.empty()) {
@@ -280,37 +327,43 @@ int WriteProfileString(const std::string& section, const std::string& key, const
     }
     const std::string keyLine = std::string(wantedKey) + "=" + value;
 
-    const std::optional<std::size_t> header = FindSection(lines, wantedSection);
-    if (!header) {
+    const std::optional<SectionLines> found = FindSection(lines, wantedSection);
+    const std::optional<std::size_t> keyAt =
+        found ? FindKey(lines, *found, wantedKey) : std::nullopt;
+    if (!found) {
         if (!lines.empty() && lines.back().end.empty()) lines.back().end = lineEnd;
         lines.push_back({"[" + std::string(wantedSection) + "]", lineEnd});
         lines.push_back({keyLine, lineEnd});
+    } else if (keyAt) {
+        // Everything up to and including "=" stays as it was; only the value changes.
+        std::string& text = lines[*keyAt].text;
+        const std::size_t equals = text.find('=');
+        text =
+            equals == std::string::npos ? text + "=" + value : text.substr(0, equals + 1) + value;
     } else {
-        std::size_t lastFilled = *header;
-        bool replaced = false;
-        for (std::size_t i = *header + 1; i < lines.size(); ++i) {
-            const Parsed parsed = ParseLine(lines[i].text);
-            if (parsed.kind == Parsed::kSection) break;
-            if (parsed.kind == Parsed::kKey && EqualsIgnoringCase(parsed.name, wantedKey)) {
-                // Everything up to and including "=" stays as it was; only the value changes.
-                std::string& text = lines[i].text;
-                text = text.substr(0, text.find('=') + 1) + value;
-                replaced = true;
-                break;
-            }
-            if (!TrimBlanks(lines[i].text).empty()) lastFilled = i;
+        // After the section's last line that is not blank (a named section has a header).
+        std::size_t lastFilled = *found->header;
+        for (std::size_t i = found->begin; i < found->end; ++i) {
+            if (!TrimProfileSpace(lines[i].text).empty()) lastFilled = i;
         }
-        if (!replaced) {
-            if (lines[lastFilled].end.empty()) lines[lastFilled].end = lineEnd;
-            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(lastFilled + 1),
-                         Line{keyLine, lineEnd});
-        }
+        if (lines[lastFilled].end.empty()) lines[lastFilled].end = lineEnd;
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(lastFilled + 1),
+                     Line{keyLine, lineEnd});
     }
 
     std::string updated;
-    updated.reserve(content.size() + keyLine.size() + 32);
+    updated.reserve(old.utf8.size() + keyLine.size() + 32);
     for (const Line& line : lines) updated += line.text + line.end;
-    return ReplaceFile(target, updated) ? 1 : 0;
+
+    // The new content must give the value back, read as every reader reads it.
+    const std::optional<std::string> readBack =
+        LookUp(SplitLines(updated), wantedSection, wantedKey, updated.size() + 2);
+    if (readBack != ProfileValueAsRead(value)) return 0;
+
+    const std::optional<std::string> bytes = EncodeText(old.encoding, updated);
+    if (!bytes) return 0;  // a character the file's encoding cannot hold
+    if (bytes->size() > sys::kMaxSettingsFileBytes) return 0;  // it could not be read again
+    return ReplaceFile(target, *bytes) ? 1 : 0;
 }
 
 }  // namespace vistela

@@ -4,12 +4,13 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <optional>
 #include <string_view>
 
 #include "common/Convert.h"
+#include "common/TextEncoding.h"
+#include "common/platform/SettingsFile.h"
 
 namespace vistela {
 namespace {
@@ -33,56 +34,6 @@ int HexDigit(char c) {
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
-}
-
-void AppendUtf8(std::string& out, std::uint32_t code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
-
-// UTF-16LE (after its byte-order mark) to UTF-8; a lone surrogate becomes U+FFFD.
-std::string Utf16LeToUtf8(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    const auto unit = [&bytes](std::size_t i) -> std::uint32_t {
-        return static_cast<unsigned char>(bytes[i]) |
-               (static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8);
-    };
-    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        std::uint32_t code = unit(i);
-        if (code >= 0xD800 && code <= 0xDBFF && i + 3 < bytes.size() && unit(i + 2) >= 0xDC00 &&
-            unit(i + 2) <= 0xDFFF) {
-            code = 0x10000 + ((code - 0xD800) << 10) + (unit(i + 2) - 0xDC00);
-            i += 2;
-        } else if (code >= 0xD800 && code <= 0xDFFF) {
-            code = 0xFFFD;
-        }
-        AppendUtf8(out, code);
-    }
-    return out;
-}
-
-// The file's text as UTF-8 (or the ANSI bytes as they are), without a byte-order mark.
-std::string DecodeText(const std::string& bytes) {
-    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
-        static_cast<unsigned char>(bytes[1]) == 0xFE) {
-        return Utf16LeToUtf8(std::string_view(bytes).substr(2));
-    }
-    if (bytes.compare(0, kUtf8Bom.size(), kUtf8Bom) == 0) return bytes.substr(kUtf8Bom.size());
-    return bytes;
 }
 
 std::vector<std::string_view> SplitLines(std::string_view text) {
@@ -268,11 +219,12 @@ std::optional<std::vector<Operation>> ParseRegText(std::string_view text) {
 }  // namespace
 
 RegFileStore::RegFileStore(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return;
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return;
-    const std::optional<std::vector<Operation>> ops = ParseRegText(DecodeText(bytes));
+    const sys::SettingsFileRead read = sys::ReadSettingsFile(path);
+    if (read.status == sys::SettingsFileRead::kRefused) {
+        sys::ReportIgnoredSettingsFile(path, read.problem);
+    }
+    if (read.status != sys::SettingsFileRead::kRead) return;
+    const std::optional<std::vector<Operation>> ops = ParseRegText(DecodeText(read.bytes).utf8);
     if (!ops) return;
 
     Values* current = nullptr;

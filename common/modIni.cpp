@@ -14,13 +14,12 @@ constexpr int kBufferSize = 255;
 
 std::int32_t IniWrite(const std::string& section, const std::string& key, const std::string& value,
                       const std::string& file) {
-    return sys::WritePrivateProfileString(section, key, value, file);
+    return sys::ProfileWriteString(section, key, value, file);
 }
 
 std::string IniRead(const std::string& section, const std::string& key, const std::string& file,
                     const std::string& defaultValue) {
-    const std::string buffer =
-        sys::GetPrivateProfileString(section, key, defaultValue, kBufferSize, file);
+    const std::string buffer = sys::ProfileGetString(section, key, defaultValue, kBufferSize, file);
     return buffer.substr(0, buffer.find('\0'));  // the text before the first code 0
 }
 

@@ -7,6 +7,7 @@
 
 #include "common/Convert.h"
 #include "common/modIni.h"
+#include "common/platform/SettingsFile.h"
 
 namespace vistela {
 
@@ -62,8 +63,12 @@ RegVariant RegReadValue(UserStore& store, const std::string& subKey, const std::
 }
 
 std::string LoadSettings(SharedSettings& settings, UserStore& store) {
-    const auto fromFile = [&settings](const char* key) {
-        return modIni::IniRead("Param", key, settings.IniFile, "");
+    // A settings file that is a folder, a FIFO, a device or far too large counts as missing.
+    const sys::SettingsFileRead check = sys::ReadSettingsFile(settings.IniFile);
+    const bool fileUsable = check.status != sys::SettingsFileRead::kRefused;
+    if (!fileUsable) sys::ReportIgnoredSettingsFile(settings.IniFile, check.problem);
+    const auto fromFile = [&settings, fileUsable](const char* key) {
+        return fileUsable ? modIni::IniRead("Param", key, settings.IniFile, "") : std::string();
     };
     const auto fromStore = [&store](const char* name) {
         return VariantText(RegReadValue(store, kSettingsSubKey, name));

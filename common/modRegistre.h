@@ -25,11 +25,24 @@ struct SharedSettings {
 inline constexpr const char* kSettingsSubKey = "SoftWare\\Orvanti\\Vistela\\Settings";
 inline constexpr std::int16_t kDefaultPeriodMinutes = 15;
 
+// <windows.h> makes RegQueryValue a macro for RegQueryValueA or RegQueryValueW. The name is
+// kept here as it is; a file that includes <windows.h> may still call it under either form.
+#pragma push_macro("RegQueryValue")
+#undef RegQueryValue
+
 namespace modRegistre {
 
 // 0: read into `value`; a store error code: not readable; -1: neither text nor 32-bit number.
 std::int32_t RegQueryValue(UserStore& store, UserStore::Key key, const std::string& name,
                            RegVariant& value);
+inline std::int32_t RegQueryValueA(UserStore& store, UserStore::Key key, const std::string& name,
+                                   RegVariant& value) {
+    return RegQueryValue(store, key, name, value);
+}
+inline std::int32_t RegQueryValueW(UserStore& store, UserStore::Key key, const std::string& name,
+                                   RegVariant& value) {
+    return RegQueryValue(store, key, name, value);
+}
 // The value under the current user's `subKey`, or empty.
 RegVariant RegReadValue(UserStore& store, const std::string& subKey, const std::string& name);
 // Reads Param.ini at `settings.IniFile`, then the store, then the defaults. Sets
@@ -37,4 +50,7 @@ RegVariant RegReadValue(UserStore& store, const std::string& subKey, const std::
 std::string LoadSettings(SharedSettings& settings, UserStore& store);
 
 }  // namespace modRegistre
+
+#pragma pop_macro("RegQueryValue")
+
 }  // namespace vistela

@@ -22,22 +22,13 @@ constexpr const char* kIconFileName = "Info.ico";
 // Pieces in which an answer is read.
 constexpr int kChunkSize = 1024;
 
-bool EndsWith(const std::string& text, const std::string& suffix) {
-    return text.size() >= suffix.size() &&
-           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
 }  // namespace
 
 ExecutableInfo DescribeExecutable(const std::string& executablePath) {
     const std::filesystem::path path = PathFromUtf8(executablePath);
     ExecutableInfo info;
     info.folder = Utf8FromPath(path.parent_path());
-    info.name = Utf8FromPath(path.filename());
-    const std::string suffix = sys::ExecutableSuffix();
-    if (!suffix.empty() && EndsWith(info.name, suffix)) {
-        info.name.resize(info.name.size() - suffix.size());
-    }
+    info.name = sys::WithoutExecutableSuffix(Utf8FromPath(path.filename()));
     return info;
 }
 

@@ -4,5 +4,7 @@
 source "$(dirname "$0")/common.sh"
 install_packages
 configure_and_build ON
+# The Windows side: the Qt-free part cross-compiled with mingw-w64, its unit tests under Wine.
+"$top/tools/test_windows.sh"
 cd "$build"
 ctest --output-on-failure --timeout 900 --parallel "$(nproc)" "$@"

@@ -8,6 +8,9 @@ namespace vistela::sys {
 
 // ".exe" on Windows, "" elsewhere: the suffix of built copies and uninstallers.
 std::string ExecutableSuffix();
+// `name` without its executable suffix, matched in any letter case on Windows ("Vistela.EXE"
+// is "Vistela"); `name` as it is elsewhere.
+std::string WithoutExecutableSuffix(const std::string& name);
 // The platform's folder separator, as text.
 std::string PathSeparator();
 // A regular file that is neither hidden nor a system file.

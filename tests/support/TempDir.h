@@ -25,7 +25,10 @@ public:
     TempDir& operator=(const TempDir&) = delete;
 
     const std::filesystem::path& Path() const { return path_; }
-    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+    // The path of `name` in the folder; "/" in `name` becomes the platform's separator.
+    std::string operator/(const std::string& name) const {
+        return (path_ / std::filesystem::path(name).make_preferred()).string();
+    }
 
     // Writes `content` byte for byte into a file of the folder and returns its path.
     std::string Write(const std::string& name, const std::string& content) const {

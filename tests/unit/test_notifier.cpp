@@ -61,6 +61,28 @@ TEST(NotifierNames, ExecutableFolderAndName) {
     EXPECT_EQ(info.name, "Le Monde");
 }
 
+#ifdef _WIN32
+// Windows file names ignore letter case, and so does the executable suffix.
+TEST(NotifierNames, ExecutableSuffixInAnyLetterCase) {
+    const struct {
+        const char* path;
+        const char* name;
+    } cases[] = {
+        {"C:\\Vistela\\Vistela.exe", "Vistela"},
+        {"C:\\Vistela\\Vistela.EXE", "Vistela"},
+        {"C:\\Vistela\\Le Monde.Exe", "Le Monde"},
+        {"C:\\Vistela\\Notes.exe.txt", "Notes.exe.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const ExecutableInfo info = DescribeExecutable(c.path);
+        EXPECT_EQ(info.folder, "C:\\Vistela");
+        EXPECT_EQ(info.name, c.name);
+    }
+    EXPECT_TRUE(IsProductName(DescribeExecutable("C:\\Vistela\\Vistela.EXE").name));
+}
+#endif
+
 TEST_F(NotifierTest, ProductModeKeepsTheConfigurationEntry) {
     Start("Vistela");
     EXPECT_TRUE(notifier->ProductMode());

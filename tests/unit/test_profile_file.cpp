@@ -60,7 +60,7 @@ TEST_P(ProfileReadTest, FindsTheValueOrTheDefault) {
     testing::TempDir folder;
     const fs::path file = folder.Path() / "Param.ini";
     if (c.content) WriteFile(file, *c.content);
-    EXPECT_EQ(GetProfileString(c.section, c.key, c.defaultValue, c.bufferSize, file.string()),
+    EXPECT_EQ(ReadProfileValue(c.section, c.key, c.defaultValue, c.bufferSize, file.string()),
               c.expected);
 }
 
@@ -145,9 +145,9 @@ TEST_P(ProfileWriteTest, ChangesOnlyTheOneValue) {
     testing::TempDir folder;
     const fs::path file = folder.Path() / "Param.ini";
     if (c.before) WriteFile(file, *c.before);
-    ASSERT_NE(WriteProfileString(c.section, c.key, c.value, file.string()), 0);
+    ASSERT_NE(WriteProfileValue(c.section, c.key, c.value, file.string()), 0);
     EXPECT_EQ(ReadFile(file), c.after);
-    EXPECT_EQ(GetProfileString(c.section, c.key, "dflt", 255, file.string()), c.value);
+    EXPECT_EQ(ReadProfileValue(c.section, c.key, "dflt", 255, file.string()), c.value);
     EXPECT_EQ(EntryCount(folder.Path()), 1u) << "a temporary file was left behind";
 }
 
@@ -217,7 +217,7 @@ TEST_P(ProfileRefusedWriteTest, LeavesTheFileUntouched) {
     testing::TempDir folder;
     const fs::path file = folder.Path() / "Param.ini";
     WriteFile(file, kRichFile);
-    EXPECT_EQ(WriteProfileString(c.section, c.key, c.value, file.string()), 0);
+    EXPECT_EQ(WriteProfileValue(c.section, c.key, c.value, file.string()), 0);
     EXPECT_EQ(ReadFile(file), kRichFile);
     EXPECT_EQ(EntryCount(folder.Path()), 1u);
 }
@@ -234,20 +234,22 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"BracketInSection", "Param]x", "Page", "x"}),
     [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
 
+#ifndef _WIN32  // permission bits are a POSIX matter
 TEST(ProfileWriteFileTest, KeepsThePermissionsOfTheFile) {
     testing::TempDir folder;
     const fs::path file = folder.Path() / "Param.ini";
     WriteFile(file, "[Param]\nPage=old\n");
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    ASSERT_NE(WriteProfileString("Param", "Page", "new", file.string()), 0);
+    ASSERT_NE(WriteProfileValue("Param", "Page", "new", file.string()), 0);
     EXPECT_EQ(fs::status(file).permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
+#endif
 
 TEST(ProfileWriteFileTest, DoesNotCreateTheFolder) {
     testing::TempDir folder;
     const fs::path file = folder.Path() / "missing" / "Param.ini";
-    EXPECT_EQ(WriteProfileString("Param", "Page", "x", file.string()), 0);
+    EXPECT_EQ(WriteProfileValue("Param", "Page", "x", file.string()), 0);
     EXPECT_FALSE(fs::exists(file.parent_path()));
     EXPECT_EQ(EntryCount(folder.Path()), 0u);
 }
@@ -287,15 +289,15 @@ TEST(ProfileWriteFileTest, FailedWriteKeepsTheOldFile) {
     {
         FileSizeLimit limit(4096);
         ASSERT_TRUE(limit.active());
-        result = WriteProfileString("Param", "Page", big, file.string());
+        result = WriteProfileValue("Param", "Page", big, file.string());
     }
     EXPECT_EQ(result, 0);
     EXPECT_EQ(ReadFile(file), old);
     EXPECT_EQ(EntryCount(folder.Path()), 1u) << "the temporary file was left behind";
 
     // With the limit gone the same write goes through.
-    ASSERT_NE(WriteProfileString("Param", "Page", big, file.string()), 0);
-    EXPECT_EQ(GetProfileString("Param", "Page", "", 9000, file.string()), big);
+    ASSERT_NE(WriteProfileValue("Param", "Page", big, file.string()), 0);
+    EXPECT_EQ(ReadProfileValue("Param", "Page", "", 9000, file.string()), big);
 }
 #endif  // _WIN32
 

@@ -11,7 +11,9 @@
 
 #include "common/platform/System.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <pwd.h>
 #include <unistd.h>
 
@@ -179,6 +181,46 @@ TEST(SystemLocalBuildBase, IsVistelaInTheHomeFolder) {
     ASSERT_NE(entry, nullptr);
     const EnvironmentValue home("HOME", nullptr);
     EXPECT_EQ(LocalBuildBase(), std::string(entry->pw_dir) + "/Vistela");
+}
+#else
+// Hidden and system files are marked by attributes on Windows, and names ignore letter case.
+void SetAttributes(const std::string& path, DWORD attributes) {
+    ASSERT_TRUE(::SetFileAttributesW(fs::path(path).c_str(), attributes));
+}
+
+TEST_F(SystemFirstMatchingFile, SkipsHiddenAndSystemFilesAndIgnoresLetterCase) {
+    SetAttributes(File("unins000.exe"), FILE_ATTRIBUTE_HIDDEN);
+    SetAttributes(File("unins001.exe"), FILE_ATTRIBUTE_SYSTEM);
+    Folder("unins002.exe");
+    EXPECT_EQ(Find("unins", ".exe"), "");
+    File("UNINS003.EXE");
+    EXPECT_EQ(Find("unins", ".exe"), "UNINS003.EXE");
+}
+
+using SystemIsOrdinaryFile = TempFolder;
+
+TEST_F(SystemIsOrdinaryFile, OnlyFilesWithoutHiddenOrSystemAttributeCount) {
+    const std::string plain = File("Info.ico");
+    const std::string hidden = File("hidden.ico");
+    const std::string system = File("system.ico");
+    SetAttributes(hidden, FILE_ATTRIBUTE_HIDDEN);
+    SetAttributes(system, FILE_ATTRIBUTE_SYSTEM);
+    const std::string folder = Folder("Icons");
+    struct Case {
+        std::string path;
+        bool ordinary;
+    };
+    for (const Case& c : {Case{plain, true}, Case{hidden, false}, Case{system, false},
+                          Case{folder, false}, Case{Path("missing.ico"), false}, Case{"", false}}) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(IsOrdinaryFile(c.path), c.ordinary);
+    }
+}
+
+TEST(SystemLocalBuildBase, IsVistelaOnDriveC) {
+    EXPECT_EQ(LocalBuildBase(), "C:\\Vistela");
+    EXPECT_EQ(PathSeparator(), "\\");
+    EXPECT_EQ(ExecutableSuffix(), ".exe");
 }
 #endif
 

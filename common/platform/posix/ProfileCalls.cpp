@@ -6,15 +6,15 @@
 
 namespace vistela::sys {
 
-std::string GetPrivateProfileString(const std::string& section, const std::string& key,
-                                    const std::string& defaultValue, int bufferSize,
-                                    const std::string& file) {
-    return GetProfileString(section, key, defaultValue, bufferSize, file);
+std::string ProfileGetString(const std::string& section, const std::string& key,
+                             const std::string& defaultValue, int bufferSize,
+                             const std::string& file) {
+    return ReadProfileValue(section, key, defaultValue, bufferSize, file);
 }
 
-std::int32_t WritePrivateProfileString(const std::string& section, const std::string& key,
-                                       const std::string& value, const std::string& file) {
-    return WriteProfileString(section, key, value, file);
+std::int32_t ProfileWriteString(const std::string& section, const std::string& key,
+                                const std::string& value, const std::string& file) {
+    return WriteProfileValue(section, key, value, file);
 }
 
 }  // namespace vistela::sys

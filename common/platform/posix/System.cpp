@@ -39,6 +39,10 @@ std::string ExecutableSuffix() {
     return "";
 }
 
+std::string WithoutExecutableSuffix(const std::string& name) {
+    return name;
+}
+
 std::string PathSeparator() {
     return "/";
 }

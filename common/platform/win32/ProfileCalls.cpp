@@ -1,62 +1,80 @@
 // SPDX-License-Identifier: MIT
-// Profile-file calls on Windows: the Win32 profile functions, with text in the ANSI code page.
+// Profile-file calls on Windows: the wide Win32 profile functions with a wide path, so that
+// any folder name works; the file's content stays in the ANSI code page (or in UTF-16 when
+// the file already is), as the system keeps it.
 #include "common/platform/ProfileCalls.h"
 
-#include <string_view>
 #include <vector>
 
+#include "common/ProfileFile.h"
+#include "common/platform/SettingsFile.h"
 #include "common/platform/win32/AnsiText.h"
-
-// <windows.h> maps these names to their "A" or "W" forms; ours are plain functions.
-#undef GetPrivateProfileString
-#undef WritePrivateProfileString
 
 namespace vistela::sys {
 namespace {
 
-bool HasLineBreak(std::string_view text) {
-    return text.find_first_of("\r\n") != std::string_view::npos;
+std::wstring Wide(const std::string& utf8) {
+    return win32::ToWide(utf8, CP_UTF8);
 }
 
-bool IsBlankOnly(std::string_view text) {
-    return text.find_first_not_of(" \t") == std::string_view::npos;
+std::string GetString(const std::wstring& section, const std::wstring& key,
+                      const std::wstring& defaultValue, std::size_t bufferSize,
+                      const std::wstring& file) {
+    std::vector<wchar_t> buffer(bufferSize, L'\0');
+    ::GetPrivateProfileStringW(section.c_str(), key.c_str(), defaultValue.c_str(), buffer.data(),
+                               static_cast<DWORD>(buffer.size()), file.c_str());
+    buffer.back() = L'\0';  // the call always ends the copy inside the buffer; make sure of it
+    return win32::FromWide(buffer.data(), CP_UTF8);  // up to the first character with code 0
+}
+
+// Puts the file back as it was before a write that did not read back.
+void Restore(const std::wstring& file, const SettingsFileRead& before) {
+    if (before.status != SettingsFileRead::kRead) {
+        ::DeleteFileW(file.c_str());
+        return;
+    }
+    const HANDLE handle = ::CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return;
+    DWORD written = 0;
+    ::WriteFile(handle, before.bytes.data(), static_cast<DWORD>(before.bytes.size()), &written,
+                nullptr);
+    ::CloseHandle(handle);
 }
 
 }  // namespace
 
-std::string GetPrivateProfileString(const std::string& section, const std::string& key,
-                                    const std::string& defaultValue, int bufferSize,
-                                    const std::string& file) {
+std::string ProfileGetString(const std::string& section, const std::string& key,
+                             const std::string& defaultValue, int bufferSize,
+                             const std::string& file) {
     if (bufferSize <= 0) return {};
-    const std::string ansiSection = win32::Utf8ToAnsi(section);
-    const std::string ansiKey = win32::Utf8ToAnsi(key);
-    const std::string ansiDefault = win32::Utf8ToAnsi(defaultValue);
-    const std::string ansiFile = win32::Utf8ToAnsi(file);
-
-    std::vector<char> buffer(static_cast<std::size_t>(bufferSize), '\0');
-    ::GetPrivateProfileStringA(ansiSection.c_str(), ansiKey.c_str(), ansiDefault.c_str(),
-                               buffer.data(), static_cast<DWORD>(buffer.size()), ansiFile.c_str());
-    buffer.back() = '\0';  // the call always ends the copy inside the buffer; make sure of it
-    const std::string_view copied(buffer.data());  // up to the first character with code 0
-    return win32::AnsiToUtf8(copied);
+    return GetString(Wide(section), Wide(key), Wide(defaultValue),
+                     static_cast<std::size_t>(bufferSize), Wide(file));
 }
 
-std::int32_t WritePrivateProfileString(const std::string& section, const std::string& key,
-                                       const std::string& value, const std::string& file) {
-    // The same refusals as on every other platform: a line break would add other lines, a
-    // "]" in a section or a "=" in a key would read back as another name, and an empty
-    // section or key would be taken by the system as a request to delete.
-    if (IsBlankOnly(section) || IsBlankOnly(key)) return 0;
-    if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) return 0;
-    if (section.find(']') != std::string::npos || key.find('=') != std::string::npos) return 0;
-    const std::string ansiSection = win32::Utf8ToAnsi(section);
-    const std::string ansiKey = win32::Utf8ToAnsi(key);
-    const std::string ansiValue = win32::Utf8ToAnsi(value);
-    const std::string ansiFile = win32::Utf8ToAnsi(file);
-    return ::WritePrivateProfileStringA(ansiSection.c_str(), ansiKey.c_str(), ansiValue.c_str(),
-                                        ansiFile.c_str())
-               ? 1
-               : 0;
+std::int32_t ProfileWriteString(const std::string& section, const std::string& key,
+                                const std::string& value, const std::string& file) {
+    // The same refusals as on every other platform.
+    if (!IsWritableProfileEntry(section, key, value)) return 0;
+    const std::wstring wideSection = Wide(section);
+    const std::wstring wideKey = Wide(key);
+    const std::wstring wideFile = Wide(file);
+    // Not into a folder, a device or a file larger than any settings file.
+    const SettingsFileRead before = ReadSettingsFile(file);
+    if (before.status == SettingsFileRead::kRefused) return 0;
+    if (!::WritePrivateProfileStringW(wideSection.c_str(), wideKey.c_str(), Wide(value).c_str(),
+                                      wideFile.c_str())) {
+        return 0;
+    }
+    // The system stores what the file's code page can hold; a value that does not come back
+    // (a character outside the code page, a line that reads as something else), or a file
+    // grown beyond what start-up reads, is a failure, and the file goes back to what it was.
+    const std::wstring none = L"\x1 no value \x1";
+    const std::string readBack = GetString(wideSection, wideKey, none, value.size() + 2, wideFile);
+    const bool readable = ReadSettingsFile(file).status == SettingsFileRead::kRead;
+    if (readBack == ProfileValueAsRead(value) && readable) return 1;
+    Restore(wideFile, before);
+    return 0;
 }
 
 }  // namespace vistela::sys

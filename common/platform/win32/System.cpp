@@ -63,6 +63,16 @@ std::string ExecutableSuffix() {
     return ".exe";
 }
 
+std::string WithoutExecutableSuffix(const std::string& name) {
+    const std::wstring wide = Wide(name);
+    const std::wstring suffix = Wide(ExecutableSuffix());
+    if (wide.size() <= suffix.size() ||
+        !SameNamePiece(wide.data() + wide.size() - suffix.size(), suffix.data(), suffix.size())) {
+        return name;
+    }
+    return Utf8(wide.substr(0, wide.size() - suffix.size()));
+}
+
 std::string PathSeparator() {
     return "\\";
 }
