@@ -6,3 +6,5 @@ install_packages
 configure_and_build
 cd "$build"
 ctest --output-on-failure --timeout 900 --parallel "$(nproc)" "$@"
+# The unit tests under the sanitizers, and the short fuzz runs.
+"$top/tools/test_sanitizers.sh"
