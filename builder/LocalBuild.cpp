@@ -140,8 +140,7 @@ private:
     // A target of the build: inside the base folder, and nothing but an ordinary file there.
     bool MayReplace(const std::string& target) const {
         const fs::path path = PathFromUtf8(target);
-        return ResolvesInside(path, PathFromUtf8(context_.localBuildBase)) &&
-               IsReplaceable(path);
+        return ResolvesInside(path, PathFromUtf8(context_.localBuildBase)) && IsReplaceable(path);
     }
 
     // The new copy of `source`, not yet in place; null after telling the user. A file that is

@@ -66,8 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string readBack = modIni::IniRead(section, key, file.Path(), kAbsent);
     if (readBack != expected) {
         fuzz::ScratchFile::Fail("wrote " + fuzz::Shown(value) + ", read back " +
-                                fuzz::Shown(readBack) + "; file now " +
-                                fuzz::Shown(file.Read()));
+                                fuzz::Shown(readBack) + "; file now " + fuzz::Shown(file.Read()));
     }
     if (!(SameName(section, otherSection) && SameName(key, otherKey))) {
         const std::string otherAfter =

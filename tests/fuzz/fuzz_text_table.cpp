@@ -34,15 +34,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string language(reinterpret_cast<const char*>(data) + 2, size - 2);
 
     const std::string text = modLangue::GetText(number, language);
-    const bool known = (language == "fr" || language == "en") && number >= 1 &&
-                       number <= modLangue::kTextCount;
+    const bool known =
+        (language == "fr" || language == "en") && number >= 1 && number <= modLangue::kTextCount;
     if (known == text.empty()) fuzz::ScratchFile::Fail("text " + std::to_string(number));
     if (!IsUtf8(text)) fuzz::ScratchFile::Fail("not UTF-8: text " + std::to_string(number));
 
-    for (const std::string& message :
-         {modLangue::CannotCreateFolder(language, language),
-          modLangue::CannotCopy(language, language, language),
-          modLangue::CannotWrite(language, language)}) {
+    for (const std::string& message : {modLangue::CannotCreateFolder(language, language),
+                                       modLangue::CannotCopy(language, language, language),
+                                       modLangue::CannotWrite(language, language)}) {
         if (message.size() <= language.size() ||
             message.compare(message.size() - language.size(), language.size(), language) != 0)
             fuzz::ScratchFile::Fail("the message does not end with what it names");

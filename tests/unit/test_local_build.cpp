@@ -420,10 +420,9 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const LocalBuildTest& t, const std::string& link) {
                      return "Cannot copy " + t.Exe() + " to " + link;
                  }},
-        LinkCase{"Settings", [](const LocalBuildTest& t) { return t.Ini(); },
-                 [](const LocalBuildTest&, const std::string& link) {
-                     return "Cannot write " + link;
-                 }},
+        LinkCase{
+            "Settings", [](const LocalBuildTest& t) { return t.Ini(); },
+            [](const LocalBuildTest&, const std::string& link) { return "Cannot write " + link; }},
         LinkCase{"Icon", [](const LocalBuildTest& t) { return t.Folder() + t.Sep() + "Info.ico"; },
                  [](const LocalBuildTest& t, const std::string& link) {
                      return "Cannot copy " + (t.dir / "exe") + t.Sep() + "Info.ico to " + link;
