@@ -3,9 +3,11 @@
 #include "builder/LocalBuild.h"
 
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include "builder/FileLists.h"
+#include "builder/LocalBuildFiles.h"
 #include "common/BuildSettings.h"
 #include "common/Paths.h"
 #include "common/modIni.h"
@@ -32,16 +34,9 @@ bool CreateFolder(const std::string& folder) {
     return !error && FolderExists(folder);
 }
 
-// Copies the whole file, replacing the target and giving it the source's permissions. A file
-// copied onto itself is already in place.
-bool CopyFile(const std::string& source, const std::string& target) {
+bool SameFile(const std::string& a, const std::string& b) {
     std::error_code error;
-    const fs::path from = PathFromUtf8(source);
-    const fs::path to = PathFromUtf8(target);
-    if (fs::equivalent(from, to, error)) return true;
-    error.clear();
-    fs::copy_file(from, to, fs::copy_options::overwrite_existing, error);
-    return !error;
+    return fs::equivalent(PathFromUtf8(a), PathFromUtf8(b), error);
 }
 
 // The build, step by step; each failure is told to the user and ends the build there.
@@ -73,6 +68,12 @@ public:
         }
 
         if (!FolderExists(context_.localBuildBase) && !Create(context_.localBuildBase)) return;
+        // Every file goes right into the target folder, which must be a real folder of the
+        // base folder: a link there would send the files elsewhere.
+        if (!ResolvesInside(PathFromUtf8(folder), PathFromUtf8(context_.localBuildBase))) {
+            Refuse(modLangue::CannotCreateFolder(folder, Language()));
+            return;
+        }
         if (FolderExists(folder)) {
             const std::string question = "Folder " + folder + Text(38);
             if (dialogs_.MsgBox(question, kMsgQuestionYesDefault) == kAnswerNo) return;
@@ -83,21 +84,34 @@ public:
         if (view_.Tag("lblIconPath").empty()) {
             view_.SetTag("lblIconPath", context_.executableFolder + Sep() + "Info.ico");
         }
+        // The new files are made beside the old ones and replace them only once all of them
+        // are complete, so a build that fails leaves the earlier copy whole.
         const std::string icon = view_.Tag("lblIconPath");
-        if (sys::IsOrdinaryFile(icon) && !Copy(icon, folder + Sep() + "Info.ico")) return;
+        const std::string iconTarget = folder + Sep() + "Info.ico";
+        std::unique_ptr<StagedFile> newIcon;
+        if (sys::IsOrdinaryFile(icon)) {
+            newIcon = Copy(icon, iconTarget);
+            if (!newIcon) return;
+        }
 
         const std::string suffix = sys::ExecutableSuffix();
         const std::string running =
             context_.executableFolder + Sep() + context_.executableName + suffix;
-        if (!Copy(running, folder + Sep() + view_.Text("txtName") + suffix)) return;
+        const std::string program = folder + Sep() + view_.Text("txtName") + suffix;
+        const std::unique_ptr<StagedFile> newProgram = Copy(running, program);
+        if (!newProgram) return;
 
         const std::string settings = folder + Sep() + "Param.ini";
-        if (!Write("Page", page, settings)) return;
-        if (!Write("Langue", context_.language, settings)) return;
-        if (!Write("DelaiInfo", view_.Text("cmbDelai"), settings)) return;
+        const std::unique_ptr<StagedFile> newSettings = WriteSettings(page, settings);
+        if (!newSettings) return;
+
+        // The program first: on Windows it is the file that a running copy holds.
+        if (!Commit(newProgram.get(), modLangue::CannotCopy(running, program, Language()))) return;
+        if (!Commit(newIcon.get(), modLangue::CannotCopy(icon, iconTarget, Language()))) return;
+        if (!Commit(newSettings.get(), modLangue::CannotWrite(settings, Language()))) return;
 
         if (dialogs_.MsgBox(Text(37), kMsgQuestionYesDefault) == kAnswerNo) return;
-        launcher_.StartProgram(folder + Sep() + view_.Text("txtName") + suffix, folder);
+        launcher_.StartProgram(program, folder);
     }
 
 private:
@@ -115,21 +129,54 @@ private:
 
     void Refuse(const std::string& message) { dialogs_.MsgBox(message, kMsgStop); }
 
+    const std::string& Language() const { return context_.language; }
+
     bool Create(const std::string& folder) {
         if (CreateFolder(folder)) return true;
-        Refuse("Cannot create the folder " + folder);
+        Refuse(modLangue::CannotCreateFolder(folder, Language()));
         return false;
     }
 
-    bool Copy(const std::string& source, const std::string& target) {
-        if (CopyFile(source, target)) return true;
-        Refuse("Cannot copy " + source + " to " + target);
-        return false;
+    // A target of the build: inside the base folder, and nothing but an ordinary file there.
+    bool MayReplace(const std::string& target) const {
+        const fs::path path = PathFromUtf8(target);
+        return ResolvesInside(path, PathFromUtf8(context_.localBuildBase)) && IsReplaceable(path);
     }
 
-    bool Write(const char* key, const std::string& value, const std::string& file) {
-        if (modIni::IniWrite(kSection, key, value, file) != 0) return true;
-        Refuse("Cannot write " + file);
+    // The new copy of `source`, not yet in place; null after telling the user. A file that is
+    // already its own target needs no copy: an empty staged file that commits as a no-op.
+    std::unique_ptr<StagedFile> Copy(const std::string& source, const std::string& target) {
+        if (MayReplace(target)) {
+            auto staged = std::make_unique<StagedFile>(PathFromUtf8(target));
+            if (SameFile(source, target)) return staged;
+            if (staged->CopyFrom(PathFromUtf8(source))) return staged;
+        }
+        Refuse(modLangue::CannotCopy(source, target, Language()));
+        return nullptr;
+    }
+
+    // The settings file's new content: the old file's, with the three values written into it
+    // one by one.
+    std::unique_ptr<StagedFile> WriteSettings(const std::string& page, const std::string& file) {
+        if (MayReplace(file)) {
+            auto staged = std::make_unique<StagedFile>(PathFromUtf8(file));
+            if (staged->CopyFromTarget()) {
+                const std::string path = Utf8FromPath(staged->Path());
+                if (modIni::IniWrite(kSection, "Page", page, path) != 0 &&
+                    modIni::IniWrite(kSection, "Langue", Language(), path) != 0 &&
+                    modIni::IniWrite(kSection, "DelaiInfo", view_.Text("cmbDelai"), path) != 0) {
+                    return staged;
+                }
+            }
+        }
+        Refuse(modLangue::CannotWrite(file, Language()));
+        return nullptr;
+    }
+
+    // Puts a staged file in place; a file left in place needs nothing.
+    bool Commit(StagedFile* staged, const std::string& failure) {
+        if (staged == nullptr || !staged->Staged() || staged->Commit()) return true;
+        Refuse(failure);
         return false;
     }
 

@@ -106,4 +106,19 @@ std::string GetText(std::int16_t number, const std::string& language) {
     return "";
 }
 
+std::string CannotCreateFolder(const std::string& folder, const std::string& language) {
+    return (language == "fr" ? "Impossible de créer le dossier " : "Cannot create the folder ") +
+           folder;
+}
+
+std::string CannotCopy(const std::string& source, const std::string& target,
+                       const std::string& language) {
+    if (language == "fr") return "Impossible de copier " + source + " vers " + target;
+    return "Cannot copy " + source + " to " + target;
+}
+
+std::string CannotWrite(const std::string& file, const std::string& language) {
+    return (language == "fr" ? "Impossible d'écrire " : "Cannot write ") + file;
+}
+
 }  // namespace vistela::modLangue

@@ -8,3 +8,5 @@ configure_and_build ON
 "$top/tools/test_windows.sh"
 cd "$build"
 ctest --output-on-failure --timeout 900 --parallel "$(nproc)" "$@"
+# The unit tests under the sanitizers, and the short fuzz runs.
+"$top/tools/test_sanitizers.sh"

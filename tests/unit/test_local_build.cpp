@@ -275,5 +275,159 @@ TEST_F(LocalBuildTest, FailureStopsTheBuild) {
     }
 }
 
+TEST_F(LocalBuildTest, FailureMessagesInFrench) {
+    const std::string exe = "MyVistela" + sys::ExecutableSuffix();
+    Reopen("fr", dir / "missing" + Sep() + "Vistela");
+    rig->SwitchToCreateTab();
+    rig->window.SelfMake();
+    EXPECT_EQ(Messages().back(), "Impossible de créer le dossier " + Base());
+
+    Reopen("fr");
+    fs::create_directories(Folder() + Sep() + exe);
+    rig->SwitchToCreateTab();
+    rig->dialogs.answers = {kAnswerYes};
+    rig->window.SelfMake();
+    EXPECT_EQ(Messages().back(),
+              "Impossible de copier " + Exe() + " vers " + Folder() + Sep() + exe);
+
+    fs::remove(Folder() + Sep() + exe);
+    fs::create_directories(Ini());
+    Reopen("fr");
+    rig->SwitchToCreateTab();
+    rig->dialogs.answers = {kAnswerYes};
+    rig->window.SelfMake();
+    EXPECT_EQ(Messages().back(), "Impossible d'écrire " + Ini());
+}
+
+// A second build that fails part way leaves every file of the first one as it was, and no
+// half-made file behind.
+TEST_F(LocalBuildTest, FailedRebuildLeavesTheEarlierCopyWhole) {
+    dir.Write("exe/Info.ico", "first icon");
+    Reopen("en");
+    rig->SwitchToCreateTab();
+    rig->window.SelfMake();
+    const std::set<std::string> built = FilesIn(Folder());
+    ASSERT_EQ(built.size(), 3u);
+
+    dir.Write("exe/Info.ico", "second icon");  // staged, then dropped
+    Reopen("fr");
+    rig->SwitchToCreateTab();
+    fs::remove(Exe());  // the copy of the program fails
+    rig->dialogs.answers = {kAnswerYes};
+    rig->window.SelfMake();
+
+    EXPECT_EQ(Messages().back(), "Impossible de copier " + Exe() + " vers " + Folder() + Sep() +
+                                     "MyVistela" + sys::ExecutableSuffix());
+    EXPECT_EQ(FilesIn(Folder()), built);
+    EXPECT_EQ(Content(Folder() + Sep() + "Info.ico"), "first icon");
+    EXPECT_EQ(Content(Folder() + Sep() + "MyVistela" + sys::ExecutableSuffix()), kExecutable);
+    EXPECT_EQ(Value("Langue"), "en");
+}
+
+// A replaced file is a new file renamed over the old one: a file that shares the old one's
+// content through a hard link elsewhere keeps its content.
+TEST_F(LocalBuildTest, RebuildDoesNotWriteThroughAHardLink) {
+    rig->SwitchToCreateTab();
+    rig->window.SelfMake();
+    const std::string program = Folder() + Sep() + "MyVistela" + sys::ExecutableSuffix();
+    const std::string elsewhere = dir / "elsewhere";
+    std::error_code error;
+    fs::create_hard_link(program, elsewhere, error);
+    if (error) GTEST_SKIP() << "no hard links here: " << error.message();
+
+    std::ofstream(Exe(), std::ios::binary | std::ios::trunc) << "a newer program";
+    rig->dialogs.answers = {kAnswerYes, kAnswerNo};
+    rig->window.SelfMake();
+    EXPECT_EQ(Content(program), "a newer program");
+    EXPECT_EQ(Content(elsewhere), kExecutable);
+}
+
+TEST_F(LocalBuildTest, BaseFolderReachedThroughALinkOfTheUser) {
+    const std::string real = dir / "real-base";
+    fs::create_directories(real);
+    std::error_code error;
+    fs::create_directory_symlink(real, dir / "Vistela", error);
+    if (error) GTEST_SKIP() << "no symbolic links here: " << error.message();
+
+    rig->SwitchToCreateTab();
+    rig->window.SelfMake();
+    EXPECT_EQ(Messages(),
+              (std::vector<std::string>{"Your Vistela is ready for test, launch now ?"}));
+    EXPECT_EQ(Content(real + Sep() + "MyVistela" + Sep() + "MyVistela" + sys::ExecutableSuffix()),
+              kExecutable);
+}
+
+// A link placed under the base folder, where the build puts the copy's folder or one of its
+// files, pointing at something of the user's elsewhere.
+struct LinkCase {
+    const char* name;
+    std::string (*where)(const LocalBuildTest&);  // the link's path
+    std::string (*message)(const LocalBuildTest&, const std::string& link);
+};
+
+void PrintTo(const LinkCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class LinkInTheWayTest : public LocalBuildTest, public ::testing::WithParamInterface<LinkCase> {};
+
+TEST_P(LinkInTheWayTest, IsRefusedAndNothingOutsideChanges) {
+    dir.Write("exe/Info.ico", "own icon");
+    Reopen("en");
+    const std::string victim = dir.Write("elsewhere.txt", "precious");
+    const std::string victimFolder = dir / "elsewhere";
+    fs::create_directories(victimFolder);
+    const std::string link = GetParam().where(*this);
+    fs::create_directories(fs::path(link).parent_path());
+    const bool folderLink = link == Folder();
+    std::error_code error;
+    if (folderLink) {
+        fs::create_directory_symlink(victimFolder, link, error);
+    } else {
+        fs::create_symlink(victim, link, error);
+    }
+    if (error) GTEST_SKIP() << "no symbolic links here: " << error.message();
+
+    rig->SwitchToCreateTab();
+    rig->dialogs.answers = {kAnswerYes, kAnswerYes};
+    rig->window.SelfMake();
+
+    // The refusal names the link, and comes before any question about it.
+    EXPECT_EQ(Messages().back(), GetParam().message(*this, link));
+    EXPECT_EQ(rig->dialogs.shown.back().style, kMsgStop);
+    if (folderLink) {
+        EXPECT_EQ(rig->dialogs.shown.size(), 1u);
+    }
+    EXPECT_EQ(Content(victim), "precious");
+    EXPECT_TRUE(fs::is_empty(victimFolder));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(FilesIn(fs::path(link).parent_path().string()),
+              (std::set<std::string>{fs::path(link).filename().string()}));
+    EXPECT_TRUE(rig->launcher.programs.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, LinkInTheWayTest,
+    ::testing::Values(
+        LinkCase{"Folder", [](const LocalBuildTest& t) { return t.Folder(); },
+                 [](const LocalBuildTest&, const std::string& link) {
+                     return "Cannot create the folder " + link;
+                 }},
+        LinkCase{"Program",
+                 [](const LocalBuildTest& t) {
+                     return t.Folder() + t.Sep() + "MyVistela" + sys::ExecutableSuffix();
+                 },
+                 [](const LocalBuildTest& t, const std::string& link) {
+                     return "Cannot copy " + t.Exe() + " to " + link;
+                 }},
+        LinkCase{
+            "Settings", [](const LocalBuildTest& t) { return t.Ini(); },
+            [](const LocalBuildTest&, const std::string& link) { return "Cannot write " + link; }},
+        LinkCase{"Icon", [](const LocalBuildTest& t) { return t.Folder() + t.Sep() + "Info.ico"; },
+                 [](const LocalBuildTest& t, const std::string& link) {
+                     return "Cannot copy " + (t.dir / "exe") + t.Sep() + "Info.ico to " + link;
+                 }}),
+    [](const ::testing::TestParamInfo<LinkCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace vistela
