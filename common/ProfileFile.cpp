@@ -25,6 +25,17 @@
 #endif
 
 namespace vistela {
+
+bool IsProfileSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r' || c == '\x1A';
+}
+
+std::string_view TrimProfileSpace(std::string_view text) {
+    while (!text.empty() && IsProfileSpace(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsProfileSpace(text.back())) text.remove_suffix(1);
+    return text;
+}
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -36,17 +47,6 @@ struct Line {
     std::string end;
 };
 
-// White space around names and values, as the profile functions see it; Ctrl-Z is the old
-// end-of-file mark.
-bool IsProfileSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r' || c == '\x1A';
-}
-
-std::string_view TrimProfileSpace(std::string_view text) {
-    while (!text.empty() && IsProfileSpace(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsProfileSpace(text.back())) text.remove_suffix(1);
-    return text;
-}
 
 // What a line means.
 struct Parsed {
@@ -355,14 +355,18 @@ int WriteProfileValue(const std::string& section, const std::string& key, const 
     updated.reserve(old.utf8.size() + keyLine.size() + 32);
     for (const Line& line : lines) updated += line.text + line.end;
 
-    // The new content must give the value back, read as every reader reads it.
-    const std::optional<std::string> readBack =
-        LookUp(SplitLines(updated), wantedSection, wantedKey, updated.size() + 2);
-    if (readBack != ProfileValueAsRead(value)) return 0;
-
     const std::optional<std::string> bytes = EncodeText(old.encoding, updated);
     if (!bytes) return 0;  // a character the file's encoding cannot hold
     if (bytes->size() > sys::kMaxSettingsFileBytes) return 0;  // it could not be read again
+
+    // The new bytes must decode to the new text, and give the value back as every reader
+    // reads them: bytes that are not UTF-8 in the value, or a Windows-1252 file that the
+    // write turns into valid UTF-8, would make this or other values read as other letters.
+    const std::string reread = DecodeText(*bytes).utf8;
+    if (reread != updated) return 0;
+    const std::optional<std::string> readBack =
+        LookUp(SplitLines(reread), wantedSection, wantedKey, reread.size() + 2);
+    if (readBack != ProfileValueAsRead(value)) return 0;
     return ReplaceFile(target, *bytes) ? 1 : 0;
 }
 

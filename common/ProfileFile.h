@@ -32,6 +32,11 @@ std::string ReadProfileValue(const std::string& section, const std::string& key,
 int WriteProfileValue(const std::string& section, const std::string& key, const std::string& value,
                       const std::string& file);
 
+// Space, tab, the other ASCII white space and Ctrl-Z (the old end-of-file mark): the blanks
+// the profile functions drop around section names, keys and values.
+bool IsProfileSpace(char c);
+std::string_view TrimProfileSpace(std::string_view text);
+
 // What reading a stored `value` gives, with room enough: without the blanks around it and
 // without one pair of surrounding quotes.
 std::string ProfileValueAsRead(std::string_view value);

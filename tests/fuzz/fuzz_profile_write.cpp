@@ -17,7 +17,7 @@ namespace {
 constexpr const char* kAbsent = "<absent>";
 
 bool SameName(std::string_view a, std::string_view b) {
-    return EqualsIgnoringCase(TrimBlanks(a), TrimBlanks(b));
+    return EqualsIgnoringCase(TrimProfileSpace(a), TrimProfileSpace(b));
 }
 
 }  // namespace

@@ -231,8 +231,22 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"EmptySection", "", "Page", "x"},
                       RefusedCase{"BlankKey", "Param", "  ", "x"},
                       RefusedCase{"EqualsInKey", "Param", "DelaiInfo=1", "x"},
-                      RefusedCase{"BracketInSection", "Param]x", "Page", "x"}),
+                      RefusedCase{"BracketInSection", "Param]x", "Page", "x"},
+                      // Bytes that are not UTF-8 would turn the file into a Windows-1252 one.
+                      RefusedCase{"ValueNotUtf8", "Param", "Page", "quoted\xFF\xFF"}),
     [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
+
+// A Windows-1252 file whose only byte that is not UTF-8 is the value written: the new file
+// would read as UTF-8, and the other value "\xC3\xA9" ("Ã©") as another letter.
+TEST(ProfileWriteFileTest, RefusesAWriteThatWouldChangeHowTheFileDecodes) {
+    testing::TempDir folder;
+    const fs::path file = folder.Path() / "Param.ini";
+    const std::string content = "[Param]\nA=\xC3\xA9\nPage=\xE9t\xE9\n";
+    WriteFile(file, content);
+    ASSERT_EQ(ReadProfileValue("Param", "A", "", 255, file.string()), "\xC3\x83\xC2\xA9");
+    EXPECT_EQ(WriteProfileValue("Param", "Page", "x", file.string()), 0);
+    EXPECT_EQ(ReadFile(file), content);
+}
 
 #ifndef _WIN32  // permission bits are a POSIX matter
 TEST(ProfileWriteFileTest, KeepsThePermissionsOfTheFile) {
