@@ -24,16 +24,18 @@ TrayHostWatch::TrayHostWatch(std::string language, std::string name, Availabilit
 }
 
 void TrayHostWatch::Start() {
-    started_ = std::chrono::steady_clock::now();
+    missingSince_ = std::chrono::steady_clock::now();
     present_ = available_();
     timer_.start();
 }
 
 void TrayHostWatch::Look() {
     const bool present = available_();
+    const auto now = std::chrono::steady_clock::now();
     if (present && !present_) emit hostAppeared();
+    if (!present && present_) missingSince_ = now;
     present_ = present;
-    if (present || announced_ || std::chrono::steady_clock::now() - started_ < grace_) return;
+    if (present || announced_ || now - missingSince_ < grace_) return;
     announced_ = true;
     const std::string notice = DesktopMessage(DesktopText::NoTrayHost, language_, name_);
     std::fprintf(stderr, "%s\n", notice.c_str());

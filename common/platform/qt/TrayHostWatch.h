@@ -11,9 +11,9 @@
 namespace vistela {
 
 // The toolkit docks the icon by itself once a tray host appears; this watch makes sure the
-// user hears about a missing one. Panels start late at log-in, so a missing host is only
-// announced after a grace period: once, on standard error and in a desktop notification where
-// the desktop has a notification service.
+// user hears about a missing one. Panels start late at log-in, and restart now and then, so a
+// host is only said to be missing once none has been there for a grace period: once a run, on
+// standard error and in a desktop notification where the desktop has a notification service.
 class TrayHostWatch final : public QObject {
     Q_OBJECT
 public:
@@ -43,7 +43,7 @@ private:
     Availability available_;
     std::chrono::milliseconds grace_;
     QTimer timer_;
-    std::chrono::steady_clock::time_point started_;
+    std::chrono::steady_clock::time_point missingSince_;
     bool present_ = true;
     bool announced_ = false;
 };
