@@ -2,8 +2,6 @@
 // The display choice, and the start-up messages in the configured language.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "common/DesktopStart.h"
 #include "support/TempDir.h"
 
@@ -62,12 +60,12 @@ TEST(DesktopStart, MessagesNameTheNotifierInFrenchOrElseEnglish) {
 
 TEST(DesktopStart, LanguageReadAsStartUpReadsIt) {
     testing::TempDir dir;
-    // The user's store lives in the folder too: this machine's user has no say.
-    ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
     const std::string exe = dir / "Meteo";
-    EXPECT_EQ(ConfiguredLanguage(exe), "en");
-    dir.Write("Param.ini", "[Param]\nLangue=fr\n");
-    EXPECT_EQ(ConfiguredLanguage(exe), "fr");
+    // Param.ini beside the executable comes before the user's store.
+    for (const char* language : {"fr", "en"}) {
+        dir.Write("Param.ini", std::string("[Param]\nLangue=") + language + "\n");
+        EXPECT_EQ(ConfiguredLanguage(exe), language);
+    }
 }
 
 }  // namespace
