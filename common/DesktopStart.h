@@ -17,8 +17,7 @@ enum class DesktopText {
 
 // The text in `language`: French for "fr", English otherwise. "%1" in a text stands for the
 // notifier's name.
-std::string DesktopMessage(DesktopText text, const std::string& language,
-                           const std::string& name);
+std::string DesktopMessage(DesktopText text, const std::string& language, const std::string& name);
 
 // The language the notifier of `executablePath` is configured in, read as its start-up reads
 // it (Param.ini beside it, then the user's store, then "en").

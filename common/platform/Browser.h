@@ -30,8 +30,7 @@ bool AcceptsNavigation(const PanePolicy& policy, NavigationKind kind);
 // or a key, not a script on its own) goes to the desktop's browser, unless the pane refuses
 // clicked links; anything else opens nowhere.
 enum class NewWindowAction { Ignore, OpenInDesktopBrowser };
-NewWindowAction ForNewWindow(const PanePolicy& policy, const std::string& url,
-                             bool userInitiated);
+NewWindowAction ForNewWindow(const PanePolicy& policy, const std::string& url, bool userInitiated);
 
 // Receives the events of the document a pane shows, once attached to it.
 class DocumentEvents {

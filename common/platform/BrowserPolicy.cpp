@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The navigation rule of a web pane, as a plain decision.
-#include "common/platform/Browser.h"
-
 #include <algorithm>
 #include <cctype>
+
+#include "common/platform/Browser.h"
 
 namespace vistela {
 
@@ -12,8 +12,7 @@ bool AcceptsNavigation(const PanePolicy& policy, NavigationKind kind) {
     return kind != NavigationKind::LinkClicked && kind != NavigationKind::FormSubmitted;
 }
 
-NewWindowAction ForNewWindow(const PanePolicy& policy, const std::string& url,
-                             bool userInitiated) {
+NewWindowAction ForNewWindow(const PanePolicy& policy, const std::string& url, bool userInitiated) {
     // A page that opens windows by itself would open the desktop's browser at every poll.
     if (policy.refuseLinkClicks || !userInitiated) return NewWindowAction::Ignore;
     const auto startsWith = [&url](const std::string& scheme) {

@@ -42,8 +42,8 @@ int main(int argc, char** argv) {
     const Window window = std::strtoul(argv[1], nullptr, 0);
     XWindowAttributes attributes;
     if (XGetWindowAttributes(display, window, &attributes) == 0) return 1;
-    XImage* image = XGetImage(display, window, 0, 0, attributes.width, attributes.height,
-                              AllPlanes, ZPixmap);
+    XImage* image =
+        XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
     if (image == nullptr) {
         std::fprintf(stderr, "e2e_pixels: no image of window %s\n", argv[1]);
         return 1;

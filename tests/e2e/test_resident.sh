@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# End to end: Vistela on a desktop without a tray host, and started twice. Without a tray it
-# says so once; a second start brings its hidden window up and ends; a tray host that comes
-# later gets the icon; the browser engine's diagnostics stay out of the output; a notifier
-# killed outright leaves nothing that stops the next start.
+# End to end: a French Vistela on a desktop without a tray host, and started twice. Without a
+# tray it says so once; a second start brings its hidden window up and ends; a tray host that
+# comes later gets the icon; the quit question stays above the notifier's own topmost window;
+# the browser engine's diagnostics stay out of the output; a notifier killed outright leaves
+# nothing that stops the next start.
 #
 # usage: test_resident.sh <path-to-Vistela>
 # E2E_SITE: the site address the binary was built with (default http://127.0.0.1:8470).
@@ -24,7 +25,7 @@ readonly NOTICE_LIMIT=90
 # The info page's header colour, and a point of the window that lies in the header.
 readonly HEADER_COLOUR=2f80b7
 readonly HEADER_X=250 HEADER_Y=2
-readonly NOTICE="Vistela finds no system tray on this desktop"
+readonly NOTICE="Vistela ne trouve pas de zone de notification sur ce bureau"
 
 E2E_PIXELS=${E2E_PIXELS:-$(command -v e2e_pixels)}
 
@@ -35,7 +36,7 @@ app_dir="$E2E_TMP/app"
 mkdir -p "$app_dir"
 cp "$1" "$app_dir/Vistela"
 # The page the site answers brings the window up at start; the next poll is 15 minutes on.
-printf '[Param]\nPage=%s/meteo.html\nLangue=en\nDelaiInfo=15\n' "$site" >"$app_dir/Param.ini"
+printf '[Param]\nPage=%s/meteo.html\nLangue=fr\nDelaiInfo=15\n' "$site" >"$app_dir/Param.ini"
 
 e2e_start_x
 e2e_start_site "$site"
@@ -119,6 +120,24 @@ e2e_log "ok: a second start ends at once (status 0, silent) and brings the windo
 e2e_start_tray
 e2e_await 30 "the tray icon to dock in the tray host started later" e2e_icon_docked
 e2e_log "ok: the icon docks in a tray host started after the notifier ($E2E_FOUND)"
+
+# The quit question, asked while the topmost window is shown, stays on top itself.
+icon=$E2E_FOUND
+e2e_click_window "$icon" 3
+e2e_await 20 "the tray menu after a right click on the icon" e2e_popup_shown
+# Up from no current item goes to the last entry, Up again skips the separator to Quit.
+e2e_keys Up Up Return
+e2e_await 20 "the quit question" e2e_dialog_shown Vistela
+question=$E2E_FOUND
+state=$(xprop -id "$question" _NET_WM_STATE)
+grep -q '_NET_WM_STATE_ABOVE' <<<"$state" || e2e_fail "the quit question is not kept on top: $state"
+e2e_dialog_text "$question" || e2e_fail "no readable text in the question box $question"
+[[ $E2E_FOUND == "Quitter Vistela ?" ]] ||
+    e2e_fail "the question box reads \"$E2E_FOUND\", expected \"Quitter Vistela ?\""
+e2e_keys Return
+e2e_await 20 "Return (Non, the default) to close the question" e2e_dialog_closed "$question"
+e2e_alive "$E2E_APP_PID" || e2e_fail "the app ended although the answer was Non"
+e2e_log "ok: the quit question \"Quitter Vistela ?\" stays on top; Non keeps the notifier"
 
 # The browser engine ran all along; its diagnostics stayed out of the output.
 for noise in "Sandboxing disabled by user." "qt.webenginecontext" "ERROR:" "Init Parameters"; do

@@ -219,9 +219,9 @@ TEST_F(QtBrowserTest, NewWindowLinksTheUserFollowsOpenInTheDesktopBrowser) {
             QTest::mouseClick(pane.view->focusProxy(), Qt::LeftButton, {}, {50, y});
         }
         const std::vector<std::string> expected =
-            refuseLinkClicks ? std::vector<std::string>{}
-                             : std::vector<std::string>{server.Url("/second"),
-                                                        server.Url("/form?q=1")};
+            refuseLinkClicks
+                ? std::vector<std::string>{}
+                : std::vector<std::string>{server.Url("/second"), server.Url("/form?q=1")};
         // A last click that opens a window (or would), as a mark that the others were seen.
         QTest::mouseClick(pane.view->focusProxy(), Qt::LeftButton, {}, {50, 50});
         if (!refuseLinkClicks) {

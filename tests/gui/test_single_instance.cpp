@@ -2,6 +2,10 @@
 // One notifier per executable and user: real locks and local sockets in a temporary folder,
 // later starts in threads of their own, a killed holder in a child process.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QLocalSocket>
 #include <QSignalSpy>
@@ -9,11 +13,7 @@
 #include <csignal>
 #include <filesystem>
 #include <optional>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 #include "common/platform/InstanceLock.h"
 #include "common/platform/qt/SingleInstance.h"

@@ -88,8 +88,8 @@ protected:
 
     // A watch of the notifier "Meteo" in French over the host flag below.
     std::unique_ptr<TrayHostWatch> Watch() {
-        return std::make_unique<TrayHostWatch>("fr", "Meteo", [this] { return host; }, kGrace,
-                                               kLook);
+        return std::make_unique<TrayHostWatch>(
+            "fr", "Meteo", [this] { return host; }, kGrace, kLook);
     }
 
     bool host = false;

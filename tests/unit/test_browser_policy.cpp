@@ -54,9 +54,9 @@ TEST(BrowserPolicy, NewWindowsOpenWebAddressesTheUserAskedForInTheDesktopBrowser
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(ForNewWindow(PanePolicy{}, row.url, true) ==
-                      NewWindowAction::OpenInDesktopBrowser,
-                  row.opened);
+        EXPECT_EQ(
+            ForNewWindow(PanePolicy{}, row.url, true) == NewWindowAction::OpenInDesktopBrowser,
+            row.opened);
         // Not asked for by the user, or in a pane that refuses clicked links: never.
         EXPECT_EQ(ForNewWindow(PanePolicy{}, row.url, false), NewWindowAction::Ignore);
         EXPECT_EQ(ForNewWindow(PanePolicy{.refuseLinkClicks = true}, row.url, true),

@@ -46,9 +46,9 @@ TEST(DesktopStart, MessagesNameTheNotifierInFrenchOrElseEnglish) {
     const std::string notice = DesktopMessage(DesktopText::NoTrayHost, "en", "%1%1");
     EXPECT_EQ(notice.find("%1%1 finds no system tray"), 0u);
     EXPECT_NE(notice.find("start %1%1 again"), std::string::npos);
-    for (const DesktopText text : {DesktopText::NoDisplay, DesktopText::WaylandLimits,
-                                   DesktopText::NoTrayHost, DesktopText::NoTrayHostTitle,
-                                   DesktopText::NoAnswer}) {
+    for (const DesktopText text :
+         {DesktopText::NoDisplay, DesktopText::WaylandLimits, DesktopText::NoTrayHost,
+          DesktopText::NoTrayHostTitle, DesktopText::NoAnswer}) {
         const std::string french = DesktopMessage(text, "fr", "X");
         const std::string english = DesktopMessage(text, "en", "X");
         EXPECT_FALSE(french.empty());

@@ -30,9 +30,10 @@ bool AsksForEngineLog(const QByteArray& flags) {
 // toolkit's rules come first, so QT_LOGGING_RULES (and QT_LOGGING_CONF) bring them back, and
 // the engine's switches in QTWEBENGINE_CHROMIUM_FLAGS bring its log back.
 void QuietEngineDiagnostics() {
-    QLoggingCategory::setFilterRules(QStringLiteral("default.info=false\n"
-                                                    "qt.webenginecontext.info=false\n"
-                                                    "js=false"));
+    QLoggingCategory::setFilterRules(
+        QStringLiteral("default.info=false\n"
+                       "qt.webenginecontext.info=false\n"
+                       "js=false"));
     const QByteArray flags = qgetenv(kChromiumFlags);
     if (!AsksForEngineLog(flags)) {
         // Fatal errors only.

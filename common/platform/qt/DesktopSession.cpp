@@ -59,8 +59,8 @@ void HoldDuringStart(QtMsgType type, const QMessageLogContext& context, const QS
     }
     // The only fatal message of the toolkit's start: no platform could be opened.
     const std::string exe = ExecutableBeforeStart();
-    const std::string name = exe.empty() ? std::string(build::kProductName)
-                                         : Utf8FromPath(PathFromUtf8(exe).stem());
+    const std::string name =
+        exe.empty() ? std::string(build::kProductName) : Utf8FromPath(PathFromUtf8(exe).stem());
     const std::string language = exe.empty() ? std::string("en") : ConfiguredLanguage(exe);
     Say(DesktopMessage(DesktopText::NoDisplay, language, name));
     std::_Exit(1);
@@ -69,8 +69,8 @@ void HoldDuringStart(QtMsgType type, const QMessageLogContext& context, const QS
 }  // namespace
 
 void PrepareDisplay() {
-    const std::string platform = ChooseDisplayPlatform(std::getenv("QT_QPA_PLATFORM"),
-                                                       std::getenv("DISPLAY"));
+    const std::string platform =
+        ChooseDisplayPlatform(std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"));
     if (!platform.empty()) {
         qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(platform));
         platformSetForStart = true;

@@ -13,7 +13,6 @@
 #include <cstdio>
 
 #include "common/DesktopStart.h"
-
 #include "common/platform/qt/QtText.h"
 
 namespace vistela {

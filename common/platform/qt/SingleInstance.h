@@ -29,8 +29,8 @@ public:
         NoAnswer,    // another one holds the lock but did not answer: end this process
     };
 
-    explicit SingleInstance(const QString& executablePath, const QString& folder = UserRuntimeFolder(),
-                            QObject* parent = nullptr);
+    explicit SingleInstance(const QString& executablePath,
+                            const QString& folder = UserRuntimeFolder(), QObject* parent = nullptr);
     ~SingleInstance() override;
 
     // Takes the lock, or hands over to the process that holds it. A lock left by a process

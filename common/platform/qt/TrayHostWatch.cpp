@@ -15,9 +15,8 @@ TrayHostWatch::TrayHostWatch(std::string language, std::string name, Availabilit
     : QObject(parent),
       language_(std::move(language)),
       name_(std::move(name)),
-      available_(available ? std::move(available) : [] {
-          return QSystemTrayIcon::isSystemTrayAvailable();
-      }),
+      available_(available ? std::move(available)
+                           : [] { return QSystemTrayIcon::isSystemTrayAvailable(); }),
       grace_(grace) {
     timer_.setInterval(look);
     connect(&timer_, &QTimer::timeout, this, &TrayHostWatch::Look);
