@@ -134,9 +134,7 @@ void Notifier::OnTrayNotify(int code) {
             if (ports_.window.IsVisible()) {
                 MinimizeAndHide();
             } else {
-                ports_.window.SetVisible(true);
-                ports_.window.SetMinimized(false);
-                Activate();
+                BringUp();
             }
             break;
         case Tray::kRightButtonDown:
@@ -145,6 +143,12 @@ void Notifier::OnTrayNotify(int code) {
         default:
             break;
     }
+}
+
+void Notifier::BringUp() {
+    ports_.window.SetVisible(true);
+    ports_.window.SetMinimized(false);
+    Activate();
 }
 
 void Notifier::MinimizeAndHide() {

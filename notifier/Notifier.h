@@ -81,6 +81,9 @@ public:
     // Placement near the bottom-right corner, then topmost; a step that fails is skipped.
     void Activate();
     void OnTrayNotify(int code) override;
+    // Shows the window as a tray left click on a hidden window does: a later start of the same
+    // notifier hands over to this one, which comes up.
+    void BringUp();
 
     // Timer1, every 10 seconds: a poll every ScanTicks + 1 ticks, then the advertising step
     // while the window is shown.

@@ -78,6 +78,9 @@ frmMenu::frmMenu(const std::string& executablePath, Dialogs& dialogs, Launcher& 
     tray_ = new QtTray(this, this);
     webInfo_ = new QtBrowser(WebBrowser1_, kPanePolicy, this);
     webPub_ = new QtBrowser(WebPub_, kPanePolicy, this);
+    // Links that ask for a window of their own open in the desktop's browser.
+    webInfo_->OpenNewWindowsWith(&launcher);
+    webPub_->OpenNewWindowsWith(&launcher);
     logic_ = std::make_unique<Notifier>(
         NotifierPorts{*this, *tray_, *inet_, *webInfo_, *webPub_, dialogs, launcher, store},
         executablePath, std::move(addresses));

@@ -27,6 +27,13 @@ enum class NavigationKind {
 // Whether a pane lets a navigation of the given kind happen.
 bool AcceptsNavigation(const PanePolicy& policy, NavigationKind kind);
 
+// What a pane does when its page asks for a new window (a link with target=_blank,
+// window.open): a pane has no windows of its own, so a web address the user asked for (a click
+// or a key, not a script on its own) goes to the desktop's browser, unless the pane refuses
+// clicked links; anything else opens nowhere.
+enum class NewWindowAction { Ignore, OpenInDesktopBrowser };
+NewWindowAction ForNewWindow(const PanePolicy& policy, const std::string& url, bool userInitiated);
+
 // Receives the events of the document a pane shows, once attached to it.
 class DocumentEvents {
 public:

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/platform/qt/QtBrowser.h"
+#include "support/Fakes.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/Wait.h"
 
@@ -194,6 +195,46 @@ TEST_F(QtBrowserTest, RightClickReachesOnlyTheAttachedReceiverAndNoMenuOpens) {
 
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         EXPECT_FALSE(qobject_cast<QMenu*>(widget) != nullptr && widget->isVisible());
+    }
+}
+
+// Links that ask for a window of their own go to the desktop's browser when the user asks for
+// them; a page opening windows by itself opens none; no window opens inside the program.
+TEST_F(QtBrowserTest, NewWindowLinksTheUserFollowsOpenInTheDesktopBrowser) {
+    server.ServePage("/windows",
+                     "<html><body style='margin:0'>"
+                     "<a target='_blank' href='/second' style='display:block;height:100px'>a</a>"
+                     "<div onclick=\"window.open('/form?q=1')\" style='height:100px'>b</div>"
+                     "<div onclick=\"window.open('file:///etc/passwd')\" "
+                     "style='height:100px'>c</div>"
+                     "<script>window.open('/second?by-itself')</script></body></html>");
+    const int windowsBefore = QApplication::topLevelWidgets().size();
+    for (const bool refuseLinkClicks : {false, true}) {
+        SCOPED_TRACE(refuseLinkClicks ? "pane refusing clicks" : "pane following clicks");
+        testing::FakeLauncher launcher;
+        Pane pane(PanePolicy{.refuseLinkClicks = refuseLinkClicks});
+        pane.browser->OpenNewWindowsWith(&launcher);
+        ASSERT_TRUE(pane.Load(server.Url("/windows")));
+        for (const int y : {50, 150, 250}) {
+            QTest::mouseClick(pane.view->focusProxy(), Qt::LeftButton, {}, {50, y});
+        }
+        const std::vector<std::string> expected =
+            refuseLinkClicks
+                ? std::vector<std::string>{}
+                : std::vector<std::string>{server.Url("/second"), server.Url("/form?q=1")};
+        // A last click that opens a window (or would), as a mark that the others were seen.
+        QTest::mouseClick(pane.view->focusProxy(), Qt::LeftButton, {}, {50, 50});
+        if (!refuseLinkClicks) {
+            EXPECT_TRUE(WaitUntil([&] { return launcher.addresses.size() >= 3; }));
+            ASSERT_GE(launcher.addresses.size(), 2u);
+            launcher.addresses.resize(2);
+        } else {
+            testing::Settle(std::chrono::milliseconds(500));
+        }
+        EXPECT_EQ(launcher.addresses, expected);
+        EXPECT_EQ(pane.Path(), "/windows");
+        EXPECT_TRUE(launcher.programs.empty());
+        EXPECT_EQ(QApplication::topLevelWidgets().size(), windowsBefore + 1);
     }
 }
 

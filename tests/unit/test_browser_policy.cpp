@@ -34,5 +34,35 @@ TEST(BrowserPolicy, RefusesOnlyClickedLinksAndSubmittedFormsWhenAsked) {
     }
 }
 
+TEST(BrowserPolicy, NewWindowsOpenWebAddressesTheUserAskedForInTheDesktopBrowser) {
+    struct Row {
+        const char* name;
+        const char* url;
+        bool opened;
+    };
+    const Row rows[] = {
+        {"web page", "http://www.example.org/x", true},
+        {"secure web page", "https://www.example.org/x?a=1#b", true},
+        {"scheme in capitals", "HTTPS://WWW.EXAMPLE.ORG/", true},
+        {"local file", "file:///etc/passwd", false},
+        {"script", "javascript:alert(1)", false},
+        {"blank window", "about:blank", false},
+        {"mail", "mailto:someone@example.org", false},
+        {"scheme only", "http://", false},
+        {"empty", "", false},
+        {"scheme later in the text", "file:///tmp/http://x", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(
+            ForNewWindow(PanePolicy{}, row.url, true) == NewWindowAction::OpenInDesktopBrowser,
+            row.opened);
+        // Not asked for by the user, or in a pane that refuses clicked links: never.
+        EXPECT_EQ(ForNewWindow(PanePolicy{}, row.url, false), NewWindowAction::Ignore);
+        EXPECT_EQ(ForNewWindow(PanePolicy{.refuseLinkClicks = true}, row.url, true),
+                  NewWindowAction::Ignore);
+    }
+}
+
 }  // namespace
 }  // namespace vistela

@@ -172,6 +172,32 @@ TEST_F(NotifierTest, LeftClickOnTheTrayIconInEachWindowState) {
     }
 }
 
+// A later start of the same notifier brings the window up from any state, and never hides it.
+TEST_F(NotifierTest, BringUpShowsPlacesAndRaisesTheWindowInEachState) {
+    const struct {
+        const char* name;
+        bool visible, minimized;
+    } cases[] = {
+        {"shown", true, false},
+        {"visible but minimised", true, true},
+        {"hidden and minimised", false, true},
+        {"hidden in its normal state", false, false},
+    };
+    Start();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.visible = c.visible;
+        window.minimized = c.minimized;
+        const auto moves = window.moves.size();
+        const int topmost = window.topmost;
+        notifier->BringUp();
+        EXPECT_TRUE(window.visible);
+        EXPECT_FALSE(window.minimized);
+        EXPECT_GT(window.moves.size(), moves);
+        EXPECT_GT(window.topmost, topmost);
+    }
+}
+
 TEST_F(NotifierTest, RightClickPopsTheMenuUpAndOtherCodesDoNothing) {
     Start();
     window.visible = false;

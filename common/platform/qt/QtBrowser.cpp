@@ -4,6 +4,7 @@
 
 #include <QUrl>
 #include <QWebEngineLoadingInfo>
+#include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -35,7 +36,8 @@ NavigationKind KindOf(QWebEnginePage::NavigationType type) {
     return NavigationKind::Other;
 }
 
-// The pane's page: lets through the navigations its policy accepts and opens no new window.
+// The pane's page: lets through the navigations its policy accepts. A request for a new
+// window is handed to the pane, and never opens one inside the program.
 class PanePage final : public QWebEnginePage {
 public:
     PanePage(PanePolicy policy, QWebEngineProfile* profile, QObject* parent)
@@ -45,7 +47,6 @@ protected:
     bool acceptNavigationRequest(const QUrl&, NavigationType type, bool) override {
         return AcceptsNavigation(policy_, KindOf(type));
     }
-    QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
 
 private:
     PanePolicy policy_;
@@ -68,6 +69,16 @@ QtBrowser::QtBrowser(QWebEngineView* view, PanePolicy policy, QObject* parent)
                     listener_->OnDocumentComplete();
                 } else if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus) {
                     listener_->OnNavigateError();
+                }
+            });
+
+    connect(page_, &QWebEnginePage::newWindowRequested, this,
+            [this](QWebEngineNewWindowRequest& request) {
+                const std::string url = FromQt(request.requestedUrl().toString(QUrl::FullyEncoded));
+                if (ForNewWindow(policy_, url, request.isUserInitiated()) ==
+                        NewWindowAction::OpenInDesktopBrowser &&
+                    newWindows_ != nullptr) {
+                    newWindows_->OpenAddress(url);
                 }
             });
 
@@ -97,6 +108,10 @@ void QtBrowser::Navigate(const std::string& url) {
 
 QWebEngineView* QtBrowser::View() const {
     return view_;
+}
+
+void QtBrowser::OpenNewWindowsWith(Launcher* launcher) {
+    newWindows_ = launcher;
 }
 
 void QtBrowser::AttachDocument(DocumentEvents* receiver) {

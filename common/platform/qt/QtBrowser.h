@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include "common/platform/Browser.h"
+#include "common/platform/Launcher.h"
 
 class QWebEngineView;
 class QWebEnginePage;
@@ -27,6 +28,9 @@ public:
     void AttachDocument(DocumentEvents* receiver) override;
 
     QWebEngineView* View() const;
+    // Where the page's requests for a new window go (ForNewWindow decides which); without a
+    // launcher, none opens.
+    void OpenNewWindowsWith(Launcher* launcher);
 
 private:
     QPointer<QWebEngineView> view_;
@@ -35,6 +39,7 @@ private:
     PanePolicy policy_;
     BrowserEvents* listener_ = nullptr;
     DocumentEvents* document_ = nullptr;
+    Launcher* newWindows_ = nullptr;
 };
 
 }  // namespace vistela

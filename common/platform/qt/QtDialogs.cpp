@@ -2,6 +2,7 @@
 // Message boxes on QMessageBox and the open-file dialog on QFileDialog.
 #include "common/platform/qt/QtDialogs.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -32,8 +33,21 @@ QString QtFilter(const std::string& filter) {
 
 }  // namespace
 
+QWidget* QtDialogs::Owner() const {
+    if (parent_ != nullptr) return parent_;
+    QWidget* active = QApplication::activeWindow();
+    return active != nullptr && active->isVisible() ? active : nullptr;
+}
+
+void QtDialogs::KeepOnTop(QWidget* dialog) {
+    // The notifier's window stays on top itself, and may belong to another process than the
+    // box's owner: a box that did not stay on top too could come up behind it.
+    dialog->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+}
+
 int QtDialogs::MsgBox(const std::string& text, int style) {
-    QMessageBox box(parent_);
+    QMessageBox box(Owner());
+    KeepOnTop(&box);
     box.setWindowTitle(ToQt(std::string(build::kProductName)));
     box.setTextFormat(Qt::PlainText);
     box.setText(ToQt(text));
@@ -52,8 +66,12 @@ int QtDialogs::MsgBox(const std::string& text, int style) {
 }
 
 FileChoice QtDialogs::OpenFile(const std::string& title, const std::string& filter) {
-    const QString path =
-        QFileDialog::getOpenFileName(parent_, ToQt(title), QString(), QtFilter(filter));
+    QFileDialog dialog(Owner(), ToQt(title), QString(), QtFilter(filter));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    KeepOnTop(&dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    const QString path = dialog.selectedFiles().constFirst();
     if (path.isEmpty()) return {};
     return {FromQt(path), FromQt(QFileInfo(path).fileName())};
 }

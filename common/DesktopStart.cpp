@@ -1,0 +1,90 @@
+// SPDX-License-Identifier: MIT
+// Start-up messages about the desktop in both languages, and the display platform choice.
+#include "common/DesktopStart.h"
+
+#include <filesystem>
+#include <string_view>
+
+#include "common/Paths.h"
+#include "common/UserStore.h"
+#include "common/modRegistre.h"
+#include "common/platform/System.h"
+
+namespace vistela {
+namespace {
+
+struct Text {
+    std::string_view french;
+    std::string_view english;
+};
+
+Text TextOf(DesktopText text) {
+    switch (text) {
+        case DesktopText::NoDisplay:
+            return {
+                "%1 ne peut ouvrir aucun affichage : DISPLAY (X11) ou WAYLAND_DISPLAY "
+                "(Wayland) doit désigner une session de bureau ouverte.",
+                "%1 cannot open a display: DISPLAY (X11) or WAYLAND_DISPLAY (Wayland) must "
+                "name a running desktop session."};
+        case DesktopText::WaylandLimits:
+            return {
+                "%1 fonctionne sous Wayland, où sa fenêtre ne peut être placée près du coin "
+                "inférieur droit ni rester au-dessus des autres, et où le menu ne s'ouvre pas "
+                "à la position de la souris. Avec X11 (XWayland, DISPLAY défini), tout cela "
+                "fonctionne.",
+                "%1 runs on Wayland, where its window cannot be placed near the bottom-right "
+                "corner nor stay above other windows, and the menu does not open at the mouse "
+                "position. On X11 (XWayland, DISPLAY set) all of this works."};
+        case DesktopText::NoTrayHost:
+            return {
+                "%1 ne trouve pas de zone de notification sur ce bureau : son icône y "
+                "apparaîtra dès qu'il y en aura une. En attendant, relancez %1 pour afficher "
+                "sa fenêtre. Sous GNOME, installez l'extension AppIndicator "
+                "(gnome-shell-extension-appindicator).",
+                "%1 finds no system tray on this desktop: its icon will appear as soon as "
+                "there is one. Meanwhile, start %1 again to show its window. On GNOME, "
+                "install the AppIndicator extension (gnome-shell-extension-appindicator)."};
+        case DesktopText::NoTrayHostTitle:
+            return {"%1 : pas de zone de notification", "%1: no system tray"};
+        case DesktopText::NoAnswer:
+            return {
+                "%1 est déjà lancé pour cet utilisateur mais ne répond pas ; ce lancement "
+                "s'arrête.",
+                "%1 already runs for this user but does not answer; this start ends."};
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string DesktopMessage(DesktopText text, const std::string& language, const std::string& name) {
+    const Text both = TextOf(text);
+    std::string result(language == "fr" ? both.french : both.english);
+    const std::string marker = "%1";
+    for (std::size_t at = result.find(marker); at != std::string::npos;
+         at = result.find(marker, at + name.size())) {
+        result.replace(at, marker.size(), name);
+    }
+    return result;
+}
+
+std::string ConfiguredLanguage(const std::string& executablePath) {
+    SharedSettings settings;
+    settings.IniFile = Utf8FromPath(PathFromUtf8(executablePath).parent_path()) +
+                       sys::PathSeparator() + "Param.ini";
+    const auto store = OpenPlatformUserStore();
+    modRegistre::LoadSettings(settings, *store);
+    return settings.CurrentLanguage;
+}
+
+std::string ChooseDisplayPlatform(const char* qpaPlatform, const char* display) {
+    const bool chosen = qpaPlatform != nullptr && *qpaPlatform != '\0';
+    const bool x11 = display != nullptr && *display != '\0';
+    return !chosen && x11 ? "xcb" : "";
+}
+
+bool IsWaylandPlatform(const std::string& platformName) {
+    return platformName.rfind("wayland", 0) == 0;
+}
+
+}  // namespace vistela

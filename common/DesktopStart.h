@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: MIT
+// What the notifier tells the user about its desktop at start-up, in the configured language,
+// and the choice of the display it runs on.
+#pragma once
+
+#include <string>
+
+namespace vistela {
+
+enum class DesktopText {
+    NoDisplay,        // no display could be opened: the program ends
+    WaylandLimits,    // runs on Wayland, where placement, topmost and the menu's place are lost
+    NoTrayHost,       // no tray to show the icon in (yet)
+    NoTrayHostTitle,  // title of the desktop notification saying so
+    NoAnswer,         // another start of the same notifier holds its lock but does not answer
+};
+
+// The text in `language`: French for "fr", English otherwise. "%1" in a text stands for the
+// notifier's name.
+std::string DesktopMessage(DesktopText text, const std::string& language, const std::string& name);
+
+// The language the notifier of `executablePath` is configured in, read as its start-up reads
+// it (Param.ini beside it, then the user's store, then "en").
+std::string ConfiguredLanguage(const std::string& executablePath);
+
+// The platform the toolkit should be told to use before it starts, or "" to leave its own
+// choice: X11 wherever it is reachable (DISPLAY set) and the user chose no platform
+// (QT_QPA_PLATFORM unset or empty). Arguments are the variables' values, nullptr when unset.
+std::string ChooseDisplayPlatform(const char* qpaPlatform, const char* display);
+
+// True for the toolkit's Wayland platforms ("wayland", "wayland-egl", ...).
+bool IsWaylandPlatform(const std::string& platformName);
+
+}  // namespace vistela

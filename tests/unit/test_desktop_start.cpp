@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: MIT
+// The display choice, and the start-up messages in the configured language.
+#include <gtest/gtest.h>
+
+#include "common/DesktopStart.h"
+#include "support/TempDir.h"
+
+namespace vistela {
+namespace {
+
+TEST(DesktopStart, X11WhereverItIsReachableAndTheUserChoseNoPlatform) {
+    struct Row {
+        const char* name;
+        const char* qpaPlatform;  // nullptr: unset
+        const char* display;
+        const char* chosen;
+    };
+    const Row rows[] = {
+        {"X11 session", nullptr, ":0", "xcb"},
+        {"Wayland session with XWayland", nullptr, ":1", "xcb"},
+        {"platform chosen empty counts as none", "", ":0", "xcb"},
+        {"Wayland session without XWayland", nullptr, nullptr, ""},
+        {"DISPLAY set empty", nullptr, "", ""},
+        {"the user chose Wayland", "wayland", ":0", ""},
+        {"the user chose X11 without a display", "xcb", nullptr, ""},
+        {"the user chose the offscreen platform", "offscreen", ":0", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(ChooseDisplayPlatform(row.qpaPlatform, row.display), row.chosen);
+    }
+    EXPECT_TRUE(IsWaylandPlatform("wayland"));
+    EXPECT_TRUE(IsWaylandPlatform("wayland-egl"));
+    EXPECT_FALSE(IsWaylandPlatform("xcb"));
+    EXPECT_FALSE(IsWaylandPlatform(""));
+}
+
+TEST(DesktopStart, MessagesNameTheNotifierInFrenchOrElseEnglish) {
+    EXPECT_EQ(DesktopMessage(DesktopText::NoTrayHostTitle, "fr", "Meteo"),
+              "Meteo : pas de zone de notification");
+    EXPECT_EQ(DesktopMessage(DesktopText::NoTrayHostTitle, "en", "Meteo"), "Meteo: no system tray");
+    // A language the program does not speak, or none yet: English.
+    EXPECT_EQ(DesktopMessage(DesktopText::NoTrayHostTitle, "de", "Meteo"), "Meteo: no system tray");
+    EXPECT_EQ(DesktopMessage(DesktopText::NoTrayHostTitle, "", "Meteo"), "Meteo: no system tray");
+    // Every place of the name, and a name that looks like a place holder itself.
+    const std::string notice = DesktopMessage(DesktopText::NoTrayHost, "en", "%1%1");
+    EXPECT_EQ(notice.find("%1%1 finds no system tray"), 0u);
+    EXPECT_NE(notice.find("start %1%1 again"), std::string::npos);
+    for (const DesktopText text :
+         {DesktopText::NoDisplay, DesktopText::WaylandLimits, DesktopText::NoTrayHost,
+          DesktopText::NoTrayHostTitle, DesktopText::NoAnswer}) {
+        const std::string french = DesktopMessage(text, "fr", "X");
+        const std::string english = DesktopMessage(text, "en", "X");
+        EXPECT_FALSE(french.empty());
+        EXPECT_FALSE(english.empty());
+        EXPECT_NE(french, english);
+        EXPECT_EQ(french.find('\n'), std::string::npos);
+    }
+}
+
+TEST(DesktopStart, LanguageReadAsStartUpReadsIt) {
+    testing::TempDir dir;
+    const std::string exe = dir / "Meteo";
+    // Param.ini beside the executable comes before the user's store.
+    for (const char* language : {"fr", "en"}) {
+        dir.Write("Param.ini", std::string("[Param]\nLangue=") + language + "\n");
+        EXPECT_EQ(ConfiguredLanguage(exe), language);
+    }
+}
+
+}  // namespace
+}  // namespace vistela
