@@ -18,7 +18,7 @@
 #include "support/FakeNotifierWindow.h"
 #include "support/Fakes.h"
 #include "support/TempDir.h"
-#include "tools/SiteServerProcess.h"
+#include "support/SiteServer.h"
 
 namespace {
 
@@ -99,8 +99,8 @@ void LargeAnswer() {
     testing::TempDir root;
     root.Write("vistela.php", "<META NAME=\"MaxP\" CONTENT=\"4\">");
     root.Write("big.html", Page(kBytes));
-    testing::SiteServerProcess server(SITESERVER_EXE, {"--root", root.Path().string()});
-    const std::string site = "http://127.0.0.1:" + std::to_string(server.Port());
+    testing::SiteServer server(root.Path().string());
+    const std::string site = server.Url("");
     const long baseKb = StatusKb("VmRSS:");
 
     QtTransfer inet;

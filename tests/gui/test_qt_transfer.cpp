@@ -7,13 +7,13 @@
 
 #include "common/Convert.h"
 #include "common/platform/qt/QtTransfer.h"
-#include "support/LoopbackHttpServer.h"
+#include "support/SiteServer.h"
 #include "support/Wait.h"
 
 namespace vistela {
 namespace {
 
-using testing::LoopbackHttpServer;
+using testing::SiteServer;
 using testing::WaitUntil;
 
 class StateRecorder final : public TransferListener {
@@ -48,7 +48,7 @@ protected:
         return all;
     }
 
-    LoopbackHttpServer server;
+    SiteServer server;
     StateRecorder recorder;
     QtTransfer transfer;
 };
@@ -106,7 +106,7 @@ TEST_F(QtTransferTest, FailuresReportStateElevenAndLeaveNothingToRead) {
     server.ServePage("/broken", "server error", 500);
     server.Redirect("/to-file", "file:///etc/passwd");
     const std::string refused =
-        "http://127.0.0.1:" + std::to_string(LoopbackHttpServer::ClosedPort()) + "/page";
+        "http://127.0.0.1:" + std::to_string(SiteServer::ClosedPort()) + "/page";
     const struct {
         const char* name;
         std::string url;
