@@ -68,7 +68,14 @@ std::string FindUninstaller(const std::string& folder);
 // Text 5, a blank, the name, " ?": "Unistall Vistela ?".
 std::string UninstallQuestion(const std::string& name, const std::string& language);
 
-class Notifier final : public TrayEvents, public TransferListener {
+// The machine has resumed from suspend, or the network has come back after being down.
+class WakeEvents {
+public:
+    virtual ~WakeEvents() = default;
+    virtual void OnWake() = 0;
+};
+
+class Notifier final : public TrayEvents, public TransferListener, public WakeEvents {
 public:
     Notifier(NotifierPorts ports, std::string executablePath,
              NotifierAddresses addresses = BuildAddresses(),
@@ -87,6 +94,8 @@ public:
     void Tick();
     // Inet1: 11 the request failed, 12 the answer is complete.
     void OnStateChanged(std::int16_t state) override;
+    // A check at once: the next tick polls, and the period counts from there.
+    void OnWake() override;
 
     void MnuShow();
     void MnuClose();
@@ -108,6 +117,8 @@ public:
     bool WatchStarted() const { return WatchStarted_; }
     const std::string& LastContent() const { return LastContent_; }
     std::int16_t TickCount() const { return TickCount_; }
+    // The version of the kept text, as the info page's server named it.
+    const Validators& InfoValidators() const { return infoValidators_; }
     const AdvertisingCycle& Advertising() const { return cycle_; }
 
 private:
@@ -132,7 +143,9 @@ private:
     // Takes the advertising count off the vendor page; the page becomes the count text when
     // one is found.
     void ReadVendorPage(std::string& answer);
-    void StartRequest(const std::string& url);
+    // False when a request is still running: one at a time. An info page poll is
+    // conditional on the version of the kept text.
+    bool StartRequest(const std::string& url, bool infoPoll);
 
     NotifierPorts ports_;
     ExecutableInfo exe_;
@@ -150,6 +163,8 @@ private:
     bool WatchStarted_ = false;
     std::string LastContent_;
     std::int16_t TickCount_ = 0;
+    Validators infoValidators_;  // of the last complete info page answer; in memory only
+    bool pollAtNextTick_ = false;
     AdvertisingCycle cycle_;  // PubIndex and PubMax
 };
 
