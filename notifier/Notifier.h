@@ -14,6 +14,7 @@
 #include "common/platform/Launcher.h"
 #include "common/platform/Transfer.h"
 #include "common/platform/Tray.h"
+#include "common/platform/Wake.h"
 #include "notifier/Advertising.h"
 #include "notifier/NotifierWindow.h"
 
@@ -67,13 +68,6 @@ struct NotifierPorts {
 std::string FindUninstaller(const std::string& folder);
 // Text 5, a blank, the name, " ?": "Unistall Vistela ?".
 std::string UninstallQuestion(const std::string& name, const std::string& language);
-
-// The machine has resumed from suspend, or the network has come back after being down.
-class WakeEvents {
-public:
-    virtual ~WakeEvents() = default;
-    virtual void OnWake() = 0;
-};
 
 class Notifier final : public TrayEvents, public TransferListener, public WakeEvents {
 public:
