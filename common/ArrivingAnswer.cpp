@@ -32,7 +32,7 @@ void ArrivingAnswer::End() {
 }
 
 void ArrivingAnswer::EndAsKept() {
-    stored_ = std::string();
+    std::string().swap(stored_);
     matching_ = true;
     size_ = kept_.size();
 }
@@ -45,15 +45,16 @@ void ArrivingAnswer::Diverge(std::size_t extra) {
 
 void ArrivingAnswer::Clear() {
     kept_ = {};
-    stored_ = std::string();
+    // Assigning an empty string would keep the storage; a swap gives it back.
+    std::string().swap(stored_);
     size_ = 0;
     expected_ = 0;
     matching_ = true;
 }
 
 std::string ArrivingAnswer::TakeStored() {
-    std::string text = std::move(stored_);
-    stored_ = std::string();
+    std::string text;
+    text.swap(stored_);
     return text;
 }
 

@@ -252,10 +252,14 @@ void Notifier::ResponseCompleted() {
     }
     // An unchanged text is already kept: it is not copied again. Kept before a next request
     // starts, which compares its answer with it.
-    if (!answer.sameAsKept) LastContent_ = std::move(answer.text);
+    // A swap, so that the old text's storage goes with `answer` and is not kept for a shorter
+    // one.
+    if (!answer.sameAsKept) LastContent_.swap(answer.text);
 
     if (changed) {
-        ports_.webInfo.Navigate(InfoUrl_);
+        // The pane is handed the text the transfer accepted, within its cap: it does not
+        // fetch the page again, unbounded.
+        ports_.webInfo.ShowText(InfoUrl_, LastContent_);
         ports_.webPub.Navigate(addresses_.adBaseUrl + std::string(kGeneralPage));
         ports_.window.SetVisible(true);
         ports_.window.SetMinimized(false);

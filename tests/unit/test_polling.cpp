@@ -139,6 +139,8 @@ TEST_F(PollingTest, AChangedPageBringsTheWindowUpAndAnEqualOneDoesNot) {
     EXPECT_EQ(window.topmost, 1);
     EXPECT_EQ(window.moves.size(), 1u);  // not moved by a change
     EXPECT_EQ(notifier->LastContent(), "first text");
+    // The pane shows the accepted text; it does not fetch the page again.
+    EXPECT_EQ(webInfo.shownTexts, std::vector<std::string>{"first text"});
 
     window.visible = false;
     Answer(kDone, "first text");

@@ -78,10 +78,11 @@ void QtTransfer::ExecuteWatched(const WatchedRequest& watched) {
     reply_ = reply;
     connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
         if (reply != reply_) return;
+        // Storage sized once, never grown past the cap by doubling (which would hold the old
+        // and the new storage at once).
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid() && length.toLongLong() <= sizeCap_) {
-            answer_.Expect(static_cast<std::size_t>(length.toLongLong()));
-        }
+        const bool announced = length.isValid() && length.toLongLong() <= sizeCap_;
+        answer_.Expect(static_cast<std::size_t>(announced ? length.toLongLong() : sizeCap_ + 1));
     });
     connect(reply, &QNetworkReply::readyRead, this, [this, reply] { ReadAvailable(reply); });
     connect(reply, &QNetworkReply::finished, this, [this, reply] { Finish(reply); });
