@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace vistela {
 
@@ -49,7 +50,7 @@ public:
     // without fetching that address again: what the pane shows is what the caller accepted.
     // `text` is only read during the call. A pane that cannot show a given text yet falls
     // back to loading the address.
-    virtual void ShowText(const std::string& url, const std::string& text) {
+    virtual void ShowText(const std::string& url, std::string_view text) {
         (void)text;
         Navigate(url);
     }

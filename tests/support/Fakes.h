@@ -108,9 +108,9 @@ public:
     void SetListener(BrowserEvents* listener) override { listener_ = listener; }
     void Navigate(const std::string& url) override { navigations.push_back(url); }
     // Recorded as a navigation too; `shownTexts` keeps the texts handed over.
-    void ShowText(const std::string& url, const std::string& text) override {
+    void ShowText(const std::string& url, std::string_view text) override {
         navigations.push_back(url);
-        shownTexts.push_back(text);
+        shownTexts.emplace_back(text);
     }
     void AttachDocument(DocumentEvents* receiver) override { document = receiver; }
 

@@ -304,5 +304,17 @@ TEST_F(PollingTest, AWakeStartsExactlyOnePollAtTheNextTickAndThePeriodCountsFrom
     EXPECT_EQ(inet.requests.size(), before + 3);
 }
 
+TEST(PaneText, APageBeyondThePaneCapIsCutBeforeAWholeCharacter) {
+    const std::string small = "petite page";
+    EXPECT_EQ(PaneText(small), small);
+    const std::string atCap(kPaneTextCap, 'a');
+    EXPECT_EQ(PaneText(atCap).size(), kPaneTextCap);
+    // A euro sign (3 bytes) that straddles the cap is left out whole.
+    const std::string straddling = std::string(kPaneTextCap - 1, 'a') + "\xE2\x82\xAC" + "tail";
+    EXPECT_EQ(PaneText(straddling), std::string(kPaneTextCap - 1, 'a'));
+    const std::string fitting = std::string(kPaneTextCap - 3, 'a') + "\xE2\x82\xAC" + "tail";
+    EXPECT_EQ(PaneText(fitting), std::string(kPaneTextCap - 3, 'a') + "\xE2\x82\xAC");
+}
+
 }  // namespace
 }  // namespace vistela
