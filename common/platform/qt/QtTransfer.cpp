@@ -125,13 +125,15 @@ void QtTransfer::Finish(QNetworkReply* reply) {
     if (reply != reply_) return;  // the size cap ended it
 
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    // 304 is only an answer to a request that named the kept version.
+    // 304 only answers a request that named the kept version.
     const bool notModified = status == 304 && conditional_;
+    const bool unaskedNotModified = status == 304 && !conditional_;
     const bool redirectNotFollowed =
         status >= 300 && status < 400 && !notModified &&
-        (reply->attribute(QNetworkRequest::RedirectionTargetAttribute).isValid() || status == 304);
+        reply->attribute(QNetworkRequest::RedirectionTargetAttribute).isValid();
     const bool ok = reply->error() == QNetworkReply::NoError && status < 400 &&
-                    !redirectNotFollowed && (notModified || FramingHolds(reply));
+                    !redirectNotFollowed && !unaskedNotModified &&
+                    (notModified || FramingHolds(reply));
     if (!ok) {
         Fail();
         return;
