@@ -28,11 +28,11 @@ settle=${SETTLE:-5}
 site=${E2E_SITE:-http://127.0.0.1:8470}
 site=${site%/}
 
-# The helpers come from the same build: <build>/app/Vistela, <build>/tests/e2e/e2e_xselection,
-# <build>/tools/siteserver/vistela-siteserver.
+# The helpers come from the same build and tree: <build>/app/Vistela,
+# <build>/tests/e2e/e2e_xselection, tools/siteserver.py.
 build=$(dirname "$vistela")/..
 : "${E2E_XSELECTION:=$build/tests/e2e/e2e_xselection}"
-: "${E2E_SITESERVER:=$build/tools/siteserver/vistela-siteserver}"
+: "${E2E_SITESERVER:=$here/../tools/siteserver.py}"
 # shellcheck source-path=SCRIPTDIR source=../tests/e2e/lib.sh
 source "$here/../tests/e2e/lib.sh"
 E2E_POLL=0.02

@@ -19,8 +19,6 @@ namespace {
 
 constexpr const char* kSettingsFileName = "Param.ini";
 constexpr const char* kIconFileName = "Info.ico";
-// Pieces in which an answer is read.
-constexpr int kChunkSize = 1024;
 
 }  // namespace
 
@@ -48,6 +46,14 @@ std::string QuitQuestion(const std::string& name, const std::string& language) {
 
 std::string FindUninstaller(const std::string& folder) {
     return sys::FirstMatchingFile(folder, "unins", sys::ExecutableSuffix());
+}
+
+std::string_view PaneText(std::string_view page) {
+    if (page.size() <= kPaneTextCap) return page;
+    std::size_t end = kPaneTextCap;
+    // Back off continuation bytes (10xxxxxx) and the lead byte of the cut character.
+    while (end > 0 && (static_cast<unsigned char>(page[end]) & 0xC0) == 0x80) --end;
+    return page.substr(0, end);
 }
 
 std::string UninstallQuestion(const std::string& name, const std::string& language) {
@@ -105,7 +111,7 @@ void Notifier::Load() {
 
     ports_.tray.Add(tip_);
     // The vendor page comes first, whatever page is watched.
-    StartRequest(addresses_.vendorPageUrl);
+    StartRequest(addresses_.vendorPageUrl, false);
     PlaceNearCorner();
 }
 
@@ -197,21 +203,28 @@ bool Notifier::CloseRequest() {
     return true;
 }
 
-void Notifier::StartRequest(const std::string& url) {
+bool Notifier::StartRequest(const std::string& url, bool infoPoll) {
     // One request at a time: a poll that falls due while one runs waits for the next period.
-    if (ports_.inet.StillExecuting()) return;
-    ports_.inet.Execute(url);
+    if (ports_.inet.StillExecuting()) return false;
+    // LastContent_ changes only once this request's state has come.
+    ports_.inet.ExecuteWatched({url, LastContent_, infoPoll ? infoValidators_ : Validators{}});
+    return true;
 }
 
 void Notifier::Tick() {
     ++TickCount_;  // never past ScanTicks + 1, which fits 16 bits
-    if (TickCount_ > settings_.ScanTicks) {
+    if (TickCount_ > settings_.ScanTicks || pollAtNextTick_) {
         TickCount_ = 0;
-        StartRequest(InfoUrl_);
+        // A check asked for at once waits for the running request, not for the period.
+        if (StartRequest(InfoUrl_, WatchStarted_)) pollAtNextTick_ = false;
     }
     if (!ports_.window.IsMinimized() && ports_.window.IsVisible()) {
         ports_.webPub.Navigate(addresses_.adBaseUrl + std::string(cycle_.Step()));
     }
+}
+
+void Notifier::OnWake() {
+    pollAtNextTick_ = true;
 }
 
 void Notifier::OnStateChanged(std::int16_t state) {
@@ -225,21 +238,31 @@ void Notifier::OnStateChanged(std::int16_t state) {
 
 void Notifier::ResponseCompleted() {
     ports_.window.SetBusyCursor(true);
-    std::string answer;
-    for (std::string piece = ports_.inet.GetChunk(kChunkSize); !piece.empty();
-         piece = ports_.inet.GetChunk(kChunkSize)) {
-        answer += piece;
-    }
+    // The transfer compared the answer with LastContent_ while it arrived.
+    CompletedAnswer answer = ports_.inet.TakeAnswer();
 
     bool changed = false;
     if (WatchStarted_) {
-        changed = answer != LastContent_ || LastContent_.empty();
+        changed = !answer.sameAsKept || LastContent_.empty();
+        // A 304 may leave the validators out: the kept text's version stays.
+        if (!answer.notModified || !answer.validators.empty()) {
+            infoValidators_ = std::move(answer.validators);
+        }
     } else {
-        ReadVendorPage(answer);
+        if (answer.sameAsKept) answer.text = LastContent_;
+        ReadVendorPage(answer.text);
+        answer.sameAsKept = false;
     }
+    // An unchanged text is already kept: it is not copied again. Kept before a next request
+    // starts, which compares its answer with it.
+    // A swap, so that the old text's storage goes with `answer` and is not kept for a shorter
+    // one.
+    if (!answer.sameAsKept) LastContent_.swap(answer.text);
 
     if (changed) {
-        ports_.webInfo.Navigate(InfoUrl_);
+        // The pane is handed the text the transfer accepted, within its own cap: it does not
+        // fetch the page again, unbounded.
+        ports_.webInfo.ShowText(InfoUrl_, PaneText(LastContent_));
         ports_.webPub.Navigate(addresses_.adBaseUrl + std::string(kGeneralPage));
         ports_.window.SetVisible(true);
         ports_.window.SetMinimized(false);
@@ -247,9 +270,8 @@ void Notifier::ResponseCompleted() {
     } else if (!WatchStarted_) {
         // Watching begins at once, without waiting for the timer.
         WatchStarted_ = true;
-        StartRequest(InfoUrl_);
+        StartRequest(InfoUrl_, false);
     }
-    LastContent_ = std::move(answer);
 }
 
 void Notifier::ReadVendorPage(std::string& answer) {

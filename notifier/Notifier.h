@@ -14,12 +14,20 @@
 #include "common/platform/Launcher.h"
 #include "common/platform/Transfer.h"
 #include "common/platform/Tray.h"
+#include "common/platform/Wake.h"
 #include "notifier/Advertising.h"
 #include "notifier/NotifierWindow.h"
 
 namespace vistela {
 
 inline constexpr std::size_t kTipMaxChars = 63;
+// The most of a page the info pane is handed: the browser engine's renderer needs about
+// 100 MB per MiB of page, so this keeps it near half a gigabyte.
+inline constexpr std::size_t kPaneTextCap = 4 * 1024 * 1024;
+
+// What the info pane shows of an accepted page: all of it, or its first kPaneTextCap bytes,
+// cut before a character that would not fit whole.
+std::string_view PaneText(std::string_view page);
 // Offsets of the window from the bottom-right corner of the screen, in twips.
 inline constexpr float kCornerOffsetX = 200;
 inline constexpr float kCornerOffsetY = 800;
@@ -68,7 +76,7 @@ std::string FindUninstaller(const std::string& folder);
 // Text 5, a blank, the name, " ?": "Unistall Vistela ?".
 std::string UninstallQuestion(const std::string& name, const std::string& language);
 
-class Notifier final : public TrayEvents, public TransferListener {
+class Notifier final : public TrayEvents, public TransferListener, public WakeEvents {
 public:
     Notifier(NotifierPorts ports, std::string executablePath,
              NotifierAddresses addresses = BuildAddresses(),
@@ -90,6 +98,8 @@ public:
     void Tick();
     // Inet1: 11 the request failed, 12 the answer is complete.
     void OnStateChanged(std::int16_t state) override;
+    // A check at once: the next tick polls, and the period counts from there.
+    void OnWake() override;
 
     void MnuShow();
     void MnuClose();
@@ -111,6 +121,8 @@ public:
     bool WatchStarted() const { return WatchStarted_; }
     const std::string& LastContent() const { return LastContent_; }
     std::int16_t TickCount() const { return TickCount_; }
+    // The version of the kept text, as the info page's server named it.
+    const Validators& InfoValidators() const { return infoValidators_; }
     const AdvertisingCycle& Advertising() const { return cycle_; }
 
 private:
@@ -135,7 +147,9 @@ private:
     // Takes the advertising count off the vendor page; the page becomes the count text when
     // one is found.
     void ReadVendorPage(std::string& answer);
-    void StartRequest(const std::string& url);
+    // False when a request is still running: one at a time. An info page poll is
+    // conditional on the version of the kept text.
+    bool StartRequest(const std::string& url, bool infoPoll);
 
     NotifierPorts ports_;
     ExecutableInfo exe_;
@@ -153,6 +167,8 @@ private:
     bool WatchStarted_ = false;
     std::string LastContent_;
     std::int16_t TickCount_ = 0;
+    Validators infoValidators_;  // of the last complete info page answer; in memory only
+    bool pollAtNextTick_ = false;
     AdvertisingCycle cycle_;  // PubIndex and PubMax
 };
 

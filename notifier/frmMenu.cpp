@@ -26,6 +26,7 @@
 #include "common/platform/qt/QtText.h"
 #include "common/platform/qt/QtTransfer.h"
 #include "common/platform/qt/QtTray.h"
+#include "common/platform/qt/QtWake.h"
 
 // The built-in icons are compiled into this library; a static library registers them itself.
 static void InitNotifierResources() {
@@ -84,6 +85,7 @@ frmMenu::frmMenu(const std::string& executablePath, Dialogs& dialogs, Launcher& 
     logic_ = std::make_unique<Notifier>(
         NotifierPorts{*this, *tray_, *inet_, *webInfo_, *webPub_, dialogs, launcher, store},
         executablePath, std::move(addresses));
+    wake_ = new QtWake(*logic_, {}, this);
 
     connect(Timer1_, &QTimer::timeout, this, [this] { logic_->Tick(); });
     connect(cmdMini_, &QToolButton::clicked, this, [this] { logic_->CmdMini(); });

@@ -26,6 +26,7 @@ namespace vistela {
 class QtBrowser;
 class QtTransfer;
 class QtTray;
+class QtWake;
 
 class frmMenu final : public QWidget, public NotifierWindow {
     Q_OBJECT
@@ -90,6 +91,7 @@ private:
 
     // The adapters are children of the window; the logic goes first when it is destroyed.
     QtTransfer* inet_ = nullptr;
+    QtWake* wake_ = nullptr;  // a poll at once on resume or when the network is back
     QtTray* tray_ = nullptr;
     QtBrowser* webInfo_ = nullptr;
     QtBrowser* webPub_ = nullptr;

@@ -20,7 +20,7 @@ Langue=${VISTELA_LANGUAGE:-en}
 DelaiInfo=1
 INI
 
-"$build/tools/siteserver/vistela-siteserver" --port 8470 --log "$run/site.log" &
+"$top/tools/siteserver.py" --port 8470 --log "$run/site.log" &
 server=$!
 trap 'kill "$server" 2>/dev/null' EXIT
 echo "Starting $run/Vistela (quit from its tray menu; the site's requests go to $run/site.log)"

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace vistela {
 
@@ -54,6 +55,14 @@ public:
     virtual ~Browser() = default;
     virtual void SetListener(BrowserEvents* listener) = 0;
     virtual void Navigate(const std::string& url) = 0;
+    // Shows `text` as the page at `url` (relative addresses in it resolve against `url`),
+    // without fetching that address again: what the pane shows is what the caller accepted.
+    // `text` is only read during the call. A pane that cannot show a given text yet falls
+    // back to loading the address.
+    virtual void ShowText(const std::string& url, std::string_view text) {
+        (void)text;
+        Navigate(url);
+    }
     // Attaches a receiver to the document now shown (replacing any earlier one); nullptr
     // detaches it, after which no document event is delivered.
     virtual void AttachDocument(DocumentEvents* receiver) = 0;

@@ -114,9 +114,8 @@ e2e_init() {
     E2E_XSELECTION=${E2E_XSELECTION:-$(command -v e2e_xselection)}
     [[ -x $E2E_XSELECTION ]] ||
         e2e_fail "set E2E_XSELECTION to the e2e_xselection probe (built in tests/e2e)"
-    E2E_SITESERVER=${E2E_SITESERVER:-$(command -v vistela-siteserver)}
-    [[ -x $E2E_SITESERVER ]] ||
-        e2e_fail "set E2E_SITESERVER to vistela-siteserver (built in tools/siteserver)"
+    E2E_SITESERVER=${E2E_SITESERVER:-$(dirname "${BASH_SOURCE[0]}")/../../tools/siteserver.py}
+    [[ -x $E2E_SITESERVER ]] || e2e_fail "set E2E_SITESERVER to tools/siteserver.py"
 
     E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/vistela-e2e.XXXXXX") || e2e_fail "no temporary folder"
     trap e2e_cleanup EXIT

@@ -158,7 +158,9 @@ e2e_await 20 "a left click on the icon to hide the window" window_hidden
 count=$(info_count)
 e2e_await "$POLL_LIMIT" "two more polls of the unchanged page" \
     hidden_through $((count + 2)) "on an unchanged page"
-e2e_log "ok: unchanged page, polled twice more: the window stays hidden"
+grep -q "^GET $INFO_PATH 304$" "$E2E_SITE_LOG" ||
+    e2e_fail "the polls of the unchanged page did not name its version (no 304 in the log)"
+e2e_log "ok: unchanged page, polled twice more (answered 304): the window stays hidden"
 
 # 2. Changed: the next poll brings the window up with the new version.
 write_info 2

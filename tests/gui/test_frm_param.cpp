@@ -26,7 +26,7 @@
 #include "common/modLangue.h"
 #include "common/platform/System.h"
 #include "support/Fakes.h"
-#include "support/LoopbackHttpServer.h"
+#include "support/SiteServer.h"
 #include "support/TempDir.h"
 #include "support/Wait.h"
 
@@ -35,7 +35,7 @@ namespace {
 
 using testing::FakeDialogs;
 using testing::FakeLauncher;
-using testing::LoopbackHttpServer;
+using testing::SiteServer;
 using testing::TempDir;
 using testing::WaitUntil;
 
@@ -92,7 +92,7 @@ protected:
     TempDir dir;
     FakeDialogs dialogs;
     FakeLauncher launcher;
-    LoopbackHttpServer server;
+    SiteServer server;
     QPointer<frmParam> window;
 };
 

@@ -15,13 +15,13 @@
 
 #include "common/platform/qt/QtBrowser.h"
 #include "support/Fakes.h"
-#include "support/LoopbackHttpServer.h"
+#include "support/SiteServer.h"
 #include "support/Wait.h"
 
 namespace vistela {
 namespace {
 
-using testing::LoopbackHttpServer;
+using testing::SiteServer;
 using testing::WaitUntil;
 
 class LoadRecorder final : public BrowserEvents {
@@ -98,7 +98,7 @@ protected:
                          "<html><head><title>Form</title></head><body>3</body></html>");
     }
 
-    LoopbackHttpServer server;
+    SiteServer server;
 };
 
 TEST_F(QtBrowserTest, ServedPageLoadsAndReportsDocumentComplete) {
@@ -152,7 +152,7 @@ TEST_F(QtBrowserTest, ClickedLinksAndSubmittedFormsFollowThePolicy) {
 
 TEST_F(QtBrowserTest, FailedLoadReportsAnErrorAndShowsAnErrorPageOnlyWhenAsked) {
     const std::string refused =
-        "http://127.0.0.1:" + std::to_string(LoopbackHttpServer::ClosedPort()) + "/page";
+        "http://127.0.0.1:" + std::to_string(SiteServer::ClosedPort()) + "/page";
     for (const bool showErrorPage : {false, true}) {
         SCOPED_TRACE(showErrorPage ? "error page shown" : "no error page");
         Pane pane(PanePolicy{.showErrorPage = showErrorPage});

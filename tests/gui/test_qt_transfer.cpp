@@ -7,13 +7,14 @@
 
 #include "common/Convert.h"
 #include "common/platform/qt/QtTransfer.h"
-#include "support/LoopbackHttpServer.h"
+#include "common/platform/qt/QtWake.h"
+#include "support/SiteServer.h"
 #include "support/Wait.h"
 
 namespace vistela {
 namespace {
 
-using testing::LoopbackHttpServer;
+using testing::SiteServer;
 using testing::WaitUntil;
 
 class StateRecorder final : public TransferListener {
@@ -48,7 +49,7 @@ protected:
         return all;
     }
 
-    LoopbackHttpServer server;
+    SiteServer server;
     StateRecorder recorder;
     QtTransfer transfer;
 };
@@ -106,7 +107,7 @@ TEST_F(QtTransferTest, FailuresReportStateElevenAndLeaveNothingToRead) {
     server.ServePage("/broken", "server error", 500);
     server.Redirect("/to-file", "file:///etc/passwd");
     const std::string refused =
-        "http://127.0.0.1:" + std::to_string(LoopbackHttpServer::ClosedPort()) + "/page";
+        "http://127.0.0.1:" + std::to_string(SiteServer::ClosedPort()) + "/page";
     const struct {
         const char* name;
         std::string url;
@@ -173,6 +174,128 @@ TEST_F(QtTransferTest, NewRequestDropsTheRunningOneSilently) {
     EXPECT_EQ(Run(server.Url("/page")), std::vector<std::int16_t>{12});
     testing::Settle(std::chrono::milliseconds(100));
     EXPECT_EQ(recorder.states, std::vector<std::int16_t>{12});
+}
+
+// The answer compared with the kept text, and requests conditional on its version.
+TEST_F(QtTransferTest, AnswersAreComparedWithTheKeptTextAndNotModifiedIsTheKeptText) {
+    const std::string kept = MixedBody();
+    server.ServePage("/page", QByteArray::fromStdString(kept));
+    server.ServePage("/other", QByteArray::fromStdString(kept + "!"));
+    const struct {
+        const char* name;
+        const char* path;
+        bool same;
+    } rows[] = {{"same text", "/page", true}, {"longer text", "/other", false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        recorder.states.clear();
+        transfer.ExecuteWatched({server.Url(QString::fromLatin1(row.path)), kept, {}});
+        ASSERT_TRUE(WaitUntil([&] { return !recorder.states.empty(); }));
+        ASSERT_EQ(recorder.states, std::vector<std::int16_t>{12});
+        const CompletedAnswer answer = transfer.TakeAnswer();
+        EXPECT_EQ(answer.sameAsKept, row.same);
+        EXPECT_FALSE(answer.notModified);
+        EXPECT_EQ(answer.text, row.same ? "" : kept + "!");
+        EXPECT_EQ(transfer.GetChunk(1024), "");
+    }
+}
+
+TEST_F(QtTransferTest, ServerAnswers304ToTheRightValidatorOnly) {
+    const Validators version{"\"v1\"", "Fri, 18 Dec 2026 10:00:00 GMT"};
+    const QString tag = QString::fromStdString(version.etag);
+    const QString modified = QString::fromStdString(version.lastModified);
+    // The version is honoured; then a server that sends another page under the same version.
+    ASSERT_TRUE(server.Queue("answer", {{"path", "/news"}, {"etag", tag}, {"modified", modified},
+                                        {"times", "2"}}, "news 1"));
+    ASSERT_TRUE(server.Queue("answer", {{"path", "/news"}, {"etag", tag}, {"honour", "0"}},
+                             "news 2"));
+    const std::string kept = "news 1";
+    const struct {
+        const char* name;
+        Validators sent;
+        bool notModified;
+        std::string text;
+    } rows[] = {
+        {"no version named", {}, false, ""},
+        {"the right version", version, true, ""},
+        {"same version, another page", version, false, "news 2"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        recorder.states.clear();
+        transfer.ExecuteWatched({server.Url("/news"), kept, row.sent});
+        ASSERT_TRUE(WaitUntil([&] { return !recorder.states.empty(); }));
+        ASSERT_EQ(recorder.states, std::vector<std::int16_t>{12});
+        const CompletedAnswer answer = transfer.TakeAnswer();
+        EXPECT_EQ(answer.notModified, row.notModified);
+        EXPECT_EQ(answer.sameAsKept, row.text.empty());
+        EXPECT_EQ(answer.text, row.text);
+        EXPECT_EQ(answer.validators.etag, version.etag);
+    }
+
+    // A 304 to a request that named no version is no answer.
+    ASSERT_TRUE(server.Queue("answer", {{"path", "/bare"}, {"status", "304"}}));
+    recorder.states.clear();
+    EXPECT_EQ(Run(server.Url("/bare")), std::vector<std::int16_t>{11});
+}
+
+// A body that does not match its own framing is a failed request, not a short answer.
+TEST_F(QtTransferTest, BodiesThatBreakTheirFramingFail) {
+    const char* modes[] = {"negchunk", "cutchunk", "short", "reset"};
+    for (const char* mode : modes) {
+        SCOPED_TRACE(mode);
+        ASSERT_TRUE(server.Queue("fault", {{"path", "/framed"}, {"mode", mode}}, "0123456789"));
+        recorder.states.clear();
+        EXPECT_EQ(Run(server.Url("/framed")), std::vector<std::int16_t>{11});
+        EXPECT_EQ(transfer.GetChunk(1024), "");
+    }
+}
+
+TEST_F(QtTransferTest, EndlessAndHugeBodiesStopAtTheCap) {
+    transfer.SetSizeCap(4 << 20);
+    for (const char* mode : {"endless", "huge"}) {
+        SCOPED_TRACE(mode);
+        ASSERT_TRUE(server.Queue("fault", {{"path", "/big"}, {"mode", mode}}));
+        recorder.states.clear();
+        EXPECT_EQ(Run(server.Url("/big")), std::vector<std::int16_t>{11});
+    }
+}
+
+class WakeCounter final : public WakeEvents {
+public:
+    void OnWake() override { ++wakes; }
+    int wakes = 0;
+};
+
+TEST(QtWake, AResumeOrTheNetworkBackWakesOnce) {
+    using namespace std::chrono_literals;
+    auto monotonic = std::chrono::steady_clock::time_point{};
+    auto wall = std::chrono::system_clock::time_point{};
+    WakeCounter counter;
+    QtWake wake(counter, {[&] { return monotonic; }, [&] { return wall; }});
+    const struct {
+        const char* name;
+        std::chrono::seconds monotonicStep, wallStep;
+        int wakes;
+    } rows[] = {
+        {"awake", 10s, 10s, 0},
+        {"wall clock a little ahead", 10s, 35s, 0},
+        {"wall clock set back", 10s, -3600s, 0},
+        {"slept an hour", 10s, 3610s, 1},
+        {"awake again", 10s, 10s, 1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        monotonic += row.monotonicStep;
+        wall += row.wallStep;
+        wake.Sample();
+        EXPECT_EQ(counter.wakes, row.wakes);
+    }
+    wake.NetworkReachable(false);
+    EXPECT_EQ(counter.wakes, 1);
+    wake.NetworkReachable(true);
+    wake.NetworkReachable(true);
+    EXPECT_EQ(counter.wakes, 2);
 }
 
 }  // namespace

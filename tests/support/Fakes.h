@@ -3,11 +3,14 @@
 // answer from queues the test fills.
 #pragma once
 
+#include <algorithm>
 #include <deque>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "common/ArrivingAnswer.h"
 #include "common/platform/Browser.h"
 #include "common/platform/Dialogs.h"
 #include "common/platform/Launcher.h"
@@ -35,42 +38,68 @@ private:
     TrayEvents* listener_ = nullptr;
 };
 
-// Answers each request with the next scripted outcome, when the test says so.
+// Answers each request with the next scripted outcome, when the test says so; the answer is
+// compared with the kept text as the real transfer does.
 class FakeTransfer : public Transfer {
 public:
     struct Answer {
         std::int16_t state;
         std::string body;
+        Validators validators = {};
+        bool notModified = false;  // a 304: the body is not used
     };
 
     void SetListener(TransferListener* listener) override { listener_ = listener; }
-    void Execute(const std::string& url) override {
-        requests.push_back(url);
+    void ExecuteWatched(const WatchedRequest& request) override {
+        requests.push_back(request.url);
+        sent.push_back(request.validators);
+        kept_ = request.kept;
         running_ = true;
     }
     std::string GetChunk(int size) override {
-        std::string piece = body_.substr(pos_, static_cast<std::size_t>(size));
+        const std::string_view text = answer_.Text();
+        std::string piece(text.substr(std::min(pos_, text.size()), static_cast<std::size_t>(size)));
         pos_ += piece.size();
         ++chunkCalls;
         return piece;
     }
+    CompletedAnswer TakeAnswer() override {
+        CompletedAnswer taken{answer_.SameAsKept(), notModified_, validators_,
+                              answer_.TakeStored()};
+        answer_.Clear();
+        return taken;
+    }
     bool StillExecuting() const override { return running_; }
 
-    // Completes the running request with `answer`.
+    // Completes the running request with `answer`. Without one (a test that answers
+    // without asking), the answer is compared with what `keptNow` gives.
     void Complete(const Answer& answer) {
+        answer_.Start(running_ || !keptNow ? kept_ : keptNow());
         running_ = false;
-        body_ = answer.body;
         pos_ = 0;
+        notModified_ = answer.notModified;
+        validators_ = answer.validators;
+        if (answer.notModified) {
+            answer_.EndAsKept();
+        } else {
+            answer_.Append(answer.body);
+            answer_.End();
+        }
         listener_->OnStateChanged(answer.state);
     }
 
     std::vector<std::string> requests;
+    std::vector<Validators> sent;  // the validators sent with each request
+    std::function<std::string_view()> keptNow;
     int chunkCalls = 0;
 
 private:
     TransferListener* listener_ = nullptr;
     bool running_ = false;
-    std::string body_;
+    std::string_view kept_;
+    ArrivingAnswer answer_;
+    bool notModified_ = false;
+    Validators validators_;
     std::size_t pos_ = 0;
 };
 
@@ -78,6 +107,11 @@ class FakeBrowser : public Browser {
 public:
     void SetListener(BrowserEvents* listener) override { listener_ = listener; }
     void Navigate(const std::string& url) override { navigations.push_back(url); }
+    // Recorded as a navigation too; `shownTexts` keeps the texts handed over.
+    void ShowText(const std::string& url, std::string_view text) override {
+        navigations.push_back(url);
+        shownTexts.emplace_back(text);
+    }
     void AttachDocument(DocumentEvents* receiver) override { document = receiver; }
 
     // The pane finished loading: its listener attaches a document receiver.
@@ -87,6 +121,7 @@ public:
     }
 
     std::vector<std::string> navigations;
+    std::vector<std::string> shownTexts;
     DocumentEvents* document = nullptr;
 
 private:

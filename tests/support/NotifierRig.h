@@ -23,6 +23,7 @@ public:
         notifier = std::make_unique<Notifier>(
             NotifierPorts{window, tray, inet, webInfo, webPub, dialogs, launcher, store},
             dir / name, std::move(addresses), std::move(random));
+        inet.keptNow = [this] { return std::string_view(notifier->LastContent()); };
         return *notifier;
     }
     // Made, loaded and shown, as the runtime shows the window after loading.

@@ -139,6 +139,8 @@ TEST_F(PollingTest, AChangedPageBringsTheWindowUpAndAnEqualOneDoesNot) {
     EXPECT_EQ(window.topmost, 1);
     EXPECT_EQ(window.moves.size(), 1u);  // not moved by a change
     EXPECT_EQ(notifier->LastContent(), "first text");
+    // The pane shows the accepted text; it does not fetch the page again.
+    EXPECT_EQ(webInfo.shownTexts, std::vector<std::string>{"first text"});
 
     window.visible = false;
     Answer(kDone, "first text");
@@ -208,6 +210,110 @@ TEST_F(PollingTest, WithoutAPageTheVendorPageIsAlsoWatched) {
     EXPECT_EQ(inet.requests[1], kAddresses.vendorPageUrl);
     Answer(kDone, VendorPage("4"));  // the whole page differs from the count text "4"
     EXPECT_EQ(webInfo.navigations, std::vector<std::string>{kAddresses.vendorPageUrl});
+}
+
+// A watching notifier past its first info answer, which named its version `tag`.
+class ConditionalPollTest : public PollingTest {
+protected:
+    void SetUp() override {
+        Start("0");  // a poll on every tick
+        Answer(kDone, VendorPage("4"));
+        inet.Complete({kDone, "news 1", kTagged});
+        window.visible = false;
+    }
+    // The next poll, answered with `answer`; the validators it sent.
+    Validators Poll(const testing::FakeTransfer::Answer& answer) {
+        notifier->Tick();
+        EXPECT_TRUE(inet.StillExecuting());
+        const Validators sent = inet.sent.back();
+        inet.Complete(answer);
+        return sent;
+    }
+
+    const Validators kTagged{"\"v1\"", "Fri, 18 Dec 2026 10:00:00 GMT"};
+};
+
+TEST_F(ConditionalPollTest, OnlyInfoPollsNameTheVersionOfTheKeptText) {
+    // Neither the vendor request nor the first info request name a version.
+    ASSERT_EQ(inet.sent.size(), 2u);
+    EXPECT_TRUE(inet.sent[0].empty());
+    EXPECT_TRUE(inet.sent[1].empty());
+    EXPECT_EQ(notifier->InfoValidators(), kTagged);
+
+    EXPECT_EQ(Poll({kDone, "", {}, true}), kTagged);  // 304: the kept text, unchanged
+    EXPECT_FALSE(window.visible);
+    EXPECT_EQ(notifier->LastContent(), "news 1");
+    EXPECT_EQ(notifier->InfoValidators(), kTagged);
+
+    // A failure keeps the version; a server that stops naming versions gets none.
+    EXPECT_EQ(Poll({kFailed, ""}), kTagged);
+    EXPECT_EQ(Poll({kDone, "news 1"}), kTagged);
+    EXPECT_FALSE(window.visible);
+    EXPECT_TRUE(Poll({kDone, "news 1"}).empty());
+}
+
+TEST_F(ConditionalPollTest, TheTextDecidesWhenABodyComesWhateverItsVersion) {
+    // A different page under the same ETag still counts as a change.
+    EXPECT_EQ(Poll({kDone, "news 2", kTagged}), kTagged);
+    EXPECT_TRUE(window.visible);
+    EXPECT_EQ(notifier->LastContent(), "news 2");
+    // A 304 with a new version keeps the text and takes the version.
+    window.visible = false;
+    const Validators next{"\"v2\"", ""};
+    Poll({kDone, "", next, true});
+    EXPECT_FALSE(window.visible);
+    EXPECT_EQ(notifier->InfoValidators(), next);
+    EXPECT_EQ(Poll({kDone, "news 2", kTagged}), next);
+    EXPECT_FALSE(window.visible);
+}
+
+TEST_F(ConditionalPollTest, ANotModifiedEmptyPageStillCountsAsChanged) {
+    inet.Complete({kDone, "", kTagged});  // an empty page, with a version
+    window.visible = false;
+    Poll({kDone, "", {}, true});
+    EXPECT_TRUE(window.visible);
+}
+
+TEST_F(PollingTest, AWakeStartsExactlyOnePollAtTheNextTickAndThePeriodCountsFromThere) {
+    Start("1");  // ScanTicks 6: a poll on every 7th tick
+    Answer(kDone, VendorPage("4"));
+    Answer(kDone, "news");
+    const std::size_t before = inet.requests.size();
+    Ticks(3);
+    notifier->OnWake();
+    notifier->OnWake();  // resume and network back together: still one poll
+    EXPECT_EQ(inet.requests.size(), before) << "a wake waits for the next tick";
+    notifier->Tick();
+    EXPECT_EQ(inet.requests.size(), before + 1);
+    EXPECT_EQ(notifier->TickCount(), 0);
+    Answer(kDone, "news");
+    Ticks(6);
+    EXPECT_EQ(inet.requests.size(), before + 1);
+    notifier->Tick();
+    EXPECT_EQ(inet.requests.size(), before + 2);
+
+    // While a request runs, the wake's poll waits for the tick after it has ended.
+    notifier->OnWake();
+    notifier->Tick();
+    EXPECT_EQ(inet.requests.size(), before + 2);
+    Answer(kDone, "news");
+    notifier->Tick();
+    EXPECT_EQ(inet.requests.size(), before + 3);
+    Answer(kDone, "news");
+    notifier->Tick();
+    EXPECT_EQ(inet.requests.size(), before + 3);
+}
+
+TEST(PaneText, APageBeyondThePaneCapIsCutBeforeAWholeCharacter) {
+    const std::string small = "petite page";
+    EXPECT_EQ(PaneText(small), small);
+    const std::string atCap(kPaneTextCap, 'a');
+    EXPECT_EQ(PaneText(atCap).size(), kPaneTextCap);
+    // A euro sign (3 bytes) that straddles the cap is left out whole.
+    const std::string straddling = std::string(kPaneTextCap - 1, 'a') + "\xE2\x82\xAC" + "tail";
+    EXPECT_EQ(PaneText(straddling), std::string(kPaneTextCap - 1, 'a'));
+    const std::string fitting = std::string(kPaneTextCap - 3, 'a') + "\xE2\x82\xAC" + "tail";
+    EXPECT_EQ(PaneText(fitting), std::string(kPaneTextCap - 3, 'a') + "\xE2\x82\xAC");
 }
 
 }  // namespace

@@ -30,10 +30,7 @@ QtTransfer::QtTransfer(QObject* parent) : QObject(parent) {
     manager_.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     deadlineTimer_.setSingleShot(true);
     connect(&deadlineTimer_, &QTimer::timeout, this, [this] {
-        if (!reply_) return;
-        DropReply();
-        body_.clear();
-        Report(kStateError);
+        if (reply_) Fail();
     });
 }
 
@@ -45,14 +42,17 @@ void QtTransfer::SetListener(TransferListener* listener) {
     listener_ = listener;
 }
 
-void QtTransfer::Execute(const std::string& url) {
+void QtTransfer::ExecuteWatched(const WatchedRequest& watched) {
     DropReply();
     const quint64 generation = ++generation_;
     executing_ = true;
-    body_.clear();
+    answer_.Start(watched.kept);
+    notModified_ = false;
+    validators_ = {};
     readPos_ = 0;
+    conditional_ = !watched.validators.empty();
 
-    const QUrl address(QString::fromStdString(url));
+    const QUrl address(QString::fromStdString(watched.url));
     if (!CanStart(address)) {
         // Reported from the event loop, as any other outcome, never inside Execute.
         QMetaObject::invokeMethod(
@@ -64,35 +64,59 @@ void QtTransfer::Execute(const std::string& url) {
         return;
     }
 
-    QNetworkReply* reply = manager_.get(QNetworkRequest(address));
+    QNetworkRequest request(address);
+    if (!watched.validators.etag.empty()) {
+        request.setRawHeader("If-None-Match", QByteArray::fromStdString(watched.validators.etag));
+    }
+    if (!watched.validators.lastModified.empty()) {
+        request.setRawHeader("If-Modified-Since",
+                             QByteArray::fromStdString(watched.validators.lastModified));
+    }
+    QNetworkReply* reply = manager_.get(request);
+    // The network layer stops reading from the server while this much waits to be compared.
+    reply->setReadBufferSize(kReadBufferSize);
     reply_ = reply;
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
+        if (reply != reply_) return;
+        // Storage sized once, never grown past the cap by doubling (which would hold the old
+        // and the new storage at once).
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        const bool announced = length.isValid() && length.toLongLong() <= sizeCap_;
+        answer_.Expect(static_cast<std::size_t>(announced ? length.toLongLong() : sizeCap_ + 1));
+    });
     connect(reply, &QNetworkReply::readyRead, this, [this, reply] { ReadAvailable(reply); });
     connect(reply, &QNetworkReply::finished, this, [this, reply] { Finish(reply); });
     connect(reply, &QNetworkReply::redirected, this, [this, reply](const QUrl& target) {
         // A page may only send the request on to another web address.
-        if (reply != reply_ || IsWebAddress(target)) return;
-        DropReply();
-        body_.clear();
-        Report(kStateError);
+        if (reply == reply_ && !IsWebAddress(target)) Fail();
     });
     deadlineTimer_.start(deadline_);
 }
 
 void QtTransfer::ReadAvailable(QNetworkReply* reply) {
     if (reply != reply_) return;
+    char buffer[64 * 1024];
     while (reply->bytesAvailable() > 0) {
         // Never holds more than one byte past the cap.
-        const qint64 room = std::max<qint64>(0, sizeCap_ - body_.size());
-        const QByteArray piece = reply->read(std::min(reply->bytesAvailable(), room + 1));
-        if (piece.isEmpty()) break;
-        body_.append(piece);
-        if (body_.size() > sizeCap_) {
-            DropReply();
-            body_.clear();
-            Report(kStateError);
+        const qint64 room = std::max<qint64>(0, sizeCap_ - qint64(answer_.Size()));
+        const qint64 got = reply->read(
+            buffer, std::min({reply->bytesAvailable(), room + 1, qint64(sizeof buffer)}));
+        if (got <= 0) break;
+        answer_.Append(std::string_view(buffer, static_cast<std::size_t>(got)));
+        if (qint64(answer_.Size()) > sizeCap_) {
+            Fail();
             return;
         }
     }
+}
+
+// A body that does not match its announced length is no answer (a decoded body has a length
+// of its own).
+bool QtTransfer::FramingHolds(QNetworkReply* reply) const {
+    const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
+    if (!encoding.isEmpty() && encoding != "identity") return true;
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    return !length.isValid() || length.toULongLong() == answer_.Size();
 }
 
 void QtTransfer::Finish(QNetworkReply* reply) {
@@ -101,18 +125,33 @@ void QtTransfer::Finish(QNetworkReply* reply) {
     if (reply != reply_) return;  // the size cap ended it
 
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    // 304 only answers a request that named the kept version.
+    const bool notModified = status == 304 && conditional_;
+    const bool unaskedNotModified = status == 304 && !conditional_;
     const bool redirectNotFollowed =
-        status >= 300 && status < 400 &&
+        status >= 300 && status < 400 && !notModified &&
         reply->attribute(QNetworkRequest::RedirectionTargetAttribute).isValid();
-    const bool ok =
-        reply->error() == QNetworkReply::NoError && status < 400 && !redirectNotFollowed;
+    const bool ok = reply->error() == QNetworkReply::NoError && status < 400 &&
+                    !redirectNotFollowed && !unaskedNotModified &&
+                    (notModified || FramingHolds(reply));
+    if (!ok) {
+        Fail();
+        return;
+    }
 
     deadlineTimer_.stop();
     reply_ = nullptr;
     disconnect(reply, nullptr, this, nullptr);
     reply->deleteLater();
-    if (!ok) body_.clear();
-    Report(ok ? kStateResponseCompleted : kStateError);
+    if (notModified) {
+        answer_.EndAsKept();
+    } else {
+        answer_.End();
+    }
+    notModified_ = notModified;
+    validators_.etag = reply->rawHeader("ETag").toStdString();
+    validators_.lastModified = reply->rawHeader("Last-Modified").toStdString();
+    Report(kStateResponseCompleted);
 }
 
 void QtTransfer::DropReply() {
@@ -126,6 +165,12 @@ void QtTransfer::DropReply() {
     reply->deleteLater();
 }
 
+void QtTransfer::Fail() {
+    DropReply();
+    answer_.Clear();
+    Report(kStateError);
+}
+
 void QtTransfer::Report(std::int16_t state) {
     executing_ = false;
     if (listener_ != nullptr) listener_->OnStateChanged(state);
@@ -133,17 +178,26 @@ void QtTransfer::Report(std::int16_t state) {
 
 std::string QtTransfer::GetChunk(int size) {
     if (executing_ || size <= 0) return {};
-    if (readPos_ >= body_.size()) {
+    const std::string_view text = answer_.Text();
+    if (readPos_ >= text.size()) {
         // Everything has been handed out: the answer is not held twice.
-        body_ = QByteArray();
+        answer_.Clear();
         readPos_ = 0;
         return {};
     }
-    const std::string_view rest(body_.constData() + readPos_,
-                                static_cast<std::size_t>(body_.size() - readPos_));
-    const std::string_view piece = FirstChars(rest, static_cast<std::size_t>(size));
-    readPos_ += static_cast<qsizetype>(piece.size());
+    const std::string_view piece = FirstChars(text.substr(readPos_), static_cast<std::size_t>(size));
+    readPos_ += piece.size();
     return std::string(piece);
+}
+
+CompletedAnswer QtTransfer::TakeAnswer() {
+    if (executing_) return {};
+    CompletedAnswer taken{answer_.SameAsKept(), notModified_, std::move(validators_),
+                          answer_.TakeStored()};
+    answer_.Clear();
+    validators_ = {};
+    readPos_ = 0;
+    return taken;
 }
 
 bool QtTransfer::StillExecuting() const {

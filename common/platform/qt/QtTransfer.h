@@ -2,13 +2,13 @@
 // Transfer on QNetworkAccessManager.
 #pragma once
 
-#include <QByteArray>
 #include <QNetworkAccessManager>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
 #include <chrono>
 
+#include "common/ArrivingAnswer.h"
 #include "common/platform/Transfer.h"
 
 class QNetworkReply;
@@ -16,20 +16,24 @@ class QNetworkReply;
 namespace vistela {
 
 // One GET at a time. Execute while a request is still running drops that request silently (no
-// state is reported for it) and starts the new one. A request that runs past the deadline or
-// whose body grows past the size cap fails with state 11.
+// state is reported for it) and starts the new one. A request that runs past the deadline,
+// whose body grows past the size cap or does not match its own framing fails with state 11.
+// The answer is compared with the kept text as it arrives; the network layer buffers at most
+// kReadBufferSize ahead of it.
 class QtTransfer final : public QObject, public Transfer {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds kDefaultDeadline{60'000};
     static constexpr qsizetype kDefaultSizeCap = 64 * 1024 * 1024;
+    static constexpr qint64 kReadBufferSize = 256 * 1024;
 
     explicit QtTransfer(QObject* parent = nullptr);
     ~QtTransfer() override;
 
     void SetListener(TransferListener* listener) override;
-    void Execute(const std::string& url) override;
+    void ExecuteWatched(const WatchedRequest& request) override;
     std::string GetChunk(int size) override;
+    CompletedAnswer TakeAnswer() override;
     bool StillExecuting() const override;
 
     // Limits of the following requests.
@@ -40,6 +44,8 @@ private:
     void ReadAvailable(QNetworkReply* reply);
     void Finish(QNetworkReply* reply);
     void DropReply();
+    void Fail();
+    bool FramingHolds(QNetworkReply* reply) const;
     void Report(std::int16_t state);
 
     QNetworkAccessManager manager_;
@@ -50,8 +56,11 @@ private:
     TransferListener* listener_ = nullptr;
     bool executing_ = false;
     quint64 generation_ = 0;  // counts Execute calls; a queued report of an older one is dropped
-    QByteArray body_;         // the completed answer
-    qsizetype readPos_ = 0;   // bytes of body_ already handed out by GetChunk
+    bool conditional_ = false;  // validators were sent with the running request
+    ArrivingAnswer answer_;     // the answer, compared with the kept text
+    bool notModified_ = false;
+    Validators validators_;        // of the completed answer
+    std::size_t readPos_ = 0;      // bytes of the answer already handed out by GetChunk
 };
 
 }  // namespace vistela
