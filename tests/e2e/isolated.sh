@@ -1,9 +1,9 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
-# Runs one end-to-end test in namespaces of its own (as root, or in a user namespace): a network with loopback only, so
-# that its servers on the fixed site port meet no other test's, nor a demo left running; and a
-# private folder of compiled keyboard maps, which X servers starting side by side would
-# otherwise write and read at the same time.
+# Runs one end-to-end test in namespaces of its own: a network with loopback only, so that its
+# servers on the fixed site port meet no other test's, nor a demo left running; and a private
+# folder of compiled keyboard maps, which X servers starting side by side would otherwise write
+# and read at the same time.
 #
 # A user other than root gets the same namespaces inside a user namespace of its own, where it
 # counts as root (Debian lets every user make one).
