@@ -166,23 +166,17 @@ bool frmMenu::IsVisible() const {
 }
 
 // The window has no frame and no task-bar button: only the notifier minimises and restores
-// it. Its state is kept here rather than read back from the window system, which may go on
-// reporting a window as minimised after it was restored (without a window manager, a window
-// mapped while minimised stays marked hidden).
+// it, and a minimised window is always hidden as well. So the state is kept here and the
+// window itself is only ever mapped or unmapped, never iconified: a browser pane that saw its
+// window iconified stops painting, and stays blank once the window is mapped again.
 bool frmMenu::IsMinimized() const { return minimized_; }
 
 void frmMenu::SetVisible(bool visible) {
-    // A window is always mapped in its normal state, so that it really shows.
-    if (visible && windowState().testFlag(Qt::WindowMinimized)) {
-        setWindowState(windowState() & ~Qt::WindowMinimized);
-    }
     setVisible(visible);
 }
 
 void frmMenu::SetMinimized(bool minimized) {
     minimized_ = minimized;
-    if (minimized && !isVisible()) return;  // nothing to iconify
-    setWindowState(windowState().setFlag(Qt::WindowMinimized, minimized));
 }
 
 SizeTwips frmMenu::ScreenSize() const {
