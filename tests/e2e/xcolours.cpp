@@ -14,9 +14,10 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr,
-                 "usage: e2e_xcolours X Y WIDTH HEIGHT\n"
-                 "  prints \"colours N\", then up to 16 lines \"rrggbb count\", most frequent first\n");
+    std::fprintf(
+        stderr,
+        "usage: e2e_xcolours X Y WIDTH HEIGHT\n"
+        "  prints \"colours N\", then up to 16 lines \"rrggbb count\", most frequent first\n");
     return 2;
 }
 
@@ -34,9 +35,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "e2e_xcolours: cannot open the display\n");
         return 1;
     }
-    XImage* image = XGetImage(display, DefaultRootWindow(display), x, y,
-                              static_cast<unsigned>(width), static_cast<unsigned>(height),
-                              AllPlanes, ZPixmap);
+    XImage* image =
+        XGetImage(display, DefaultRootWindow(display), x, y, static_cast<unsigned>(width),
+                  static_cast<unsigned>(height), AllPlanes, ZPixmap);
     if (image == nullptr) {
         std::fprintf(stderr, "e2e_xcolours: cannot read %dx%d at %d,%d\n", width, height, x, y);
         XCloseDisplay(display);
