@@ -206,12 +206,15 @@ ru=$(m "${ref_uss[@]}") vu=$(m "${vis_uss[@]}")
 rs=$(m "${ref_pss[@]}") vs=$(m "${vis_pss[@]}")
 rc=$(m "${ref_cpu[@]}") vc=$(m "${vis_cpu[@]}")
 echo
-echo "median of $runs runs, hidden $hidden s   | reference | Vistela | Vistela / reference"
-printf 'start to docked tray icon (ms)       | %9d | %7d | %s\n' "$rd" "$vd" "$(ratio "$vd" "$rd")"
-printf 'to both panes painted (ms) (*)      | %9d | %7d | %s\n' "$rpt" "$vpt" "$(ratio "$vpt" "$rpt")"
-printf 'hidden: USS, all processes (kB)     | %9d | %7d | %s\n' "$ru" "$vu" "$(ratio "$vu" "$ru")"
-printf 'hidden: PSS, all processes (kB)     | %9d | %7d | %s\n' "$rs" "$vs" "$(ratio "$vs" "$rs")"
-printf 'hidden: CPU once the viewer ended (ms) | %7d | %7d | %s\n' "$rc" "$vc" "$(ratio "$vc" "$rc")"
+row() {
+    printf '%-38s | %9d | %7d | %s\n' "$1" "$2" "$3" "$(ratio "$3" "$2")"
+}
+printf '%-38s | reference | Vistela | Vistela / reference\n' "median of $runs runs, hidden $hidden s"
+row "start to docked tray icon (ms)" "$rd" "$vd"
+row "to both panes painted (ms) (*)" "$rpt" "$vpt"
+row "hidden: USS, all processes (kB)" "$ru" "$vu"
+row "hidden: PSS, all processes (kB)" "$rs" "$vs"
+row "hidden: CPU once the viewer ended (ms)" "$rc" "$vc"
 echo "(*) reference: start to its page painted; Vistela: the poll of a changed page to both"
 echo "    panes painted, starting a new viewer. Hidden, Vistela is its resident alone; CPU is"
 echo "    counted from the end of its viewer to the end of the $hidden s."

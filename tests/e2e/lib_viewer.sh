@@ -4,8 +4,9 @@
 # site whose info page the test changes, the window found by its designed size, and what its
 # panes show, read from the screen's pixels.
 #
-# Source it after lib.sh, call e2e_init, then ev_prepare with the Vistela binary; it sets
-# app_dir (the notifier's folder, polling its info page every tick) and root (the site's copy).
+# Source it after lib.sh, then call ev_setup with the Vistela binary (or e2e_init, then
+# ev_prepare and what else is needed); ev_prepare sets app_dir (the notifier's folder, polling
+# its info page every tick) and root (the site's copy).
 # Needs the e2e_xcolours probe (E2E_XCOLOURS, else found on PATH).
 
 # Start-up may take a while on a small machine.
@@ -47,6 +48,17 @@ change_info() {
         "<body style=\"margin:0;background:#fff;color:#$TEXT_COLOUR;font:bold 48px sans-serif\">" \
         "<p>News $version</p></body></html>" >"$root/e2e/next.html"
     mv -f "$root/e2e/next.html" "$root$INFO_PATH"
+}
+
+# ev_setup VISTELA: everything but the app: the folders, the first info page, the X server, the
+# tray host and the site server.
+ev_setup() {
+    e2e_init
+    ev_prepare "$1"
+    change_info
+    e2e_start_x
+    e2e_start_tray
+    ev_start_site
 }
 
 # Serves the site's copy, with the control endpoint, on the binary's port (site_port).

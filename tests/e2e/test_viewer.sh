@@ -16,12 +16,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/lib_viewer.sh"
 
 e2e_args "$@"
-e2e_init
-ev_prepare "$1"
-change_info
-e2e_start_x
-e2e_start_tray
-ev_start_site
+ev_setup "$1"
 
 # Condition: the app runs a viewer, a child of the resident running the same executable
 # (E2E_FOUND: its pid).
