@@ -3,6 +3,7 @@
 # (`cpack -G DEB` in the build folder).
 #
 #   bin/Vistela                                  the executable
+#   lib/vistela/plugins/libvistela_engine.so     the browser engine's part, loaded at run time
 #   share/vistela/                               the configuration window's sample icons
 #   share/applications/example.orvanti.Vistela.desktop
 #   share/icons/hicolor/<size>/apps/example.orvanti.Vistela.{png,svg}

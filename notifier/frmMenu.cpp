@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The resident window: builds its controls at their designed places and forwards every
-// event to the notifier's logic.
+// The resident notifier: forwards every event to the notifier's logic, and the window's
+// part to the viewer.
 #include "notifier/frmMenu.h"
 
 #include <QApplication>
@@ -9,24 +9,20 @@
 #include <QIcon>
 #include <QImageReader>
 #include <QMenu>
-#include <QPainter>
-#include <QPixmap>
 #include <QScreen>
 #include <QSessionManager>
 #include <QTimer>
-#include <QToolButton>
-#include <QWebEngineView>
 
-#include "builder/frmParam.h"
 #include "common/BuildSettings.h"
 #include "common/Twips.h"
 #include "common/platform/System.h"
-#include "common/platform/qt/QtBrowser.h"
 #include "common/platform/qt/QtPictures.h"
 #include "common/platform/qt/QtText.h"
 #include "common/platform/qt/QtTransfer.h"
 #include "common/platform/qt/QtTray.h"
 #include "common/platform/qt/QtWake.h"
+#include "notifier/EngineModule.h"
+#include "notifier/WindowDesign.h"
 
 // The built-in icons are compiled into this library; a static library registers them itself.
 static void InitNotifierResources() {
@@ -36,34 +32,13 @@ static void InitNotifierResources() {
 namespace vistela {
 namespace {
 
-// Designed places, in twips, relative to the client area.
-constexpr int kClientWidth = 7245;
-constexpr int kClientHeight = 5145;
-constexpr TwipsRect kWebBrowser1{-60, -60, 7575, 4395};
-constexpr TwipsRect kWebPub{-60, 3780, 7575, 1635};
-constexpr TwipsRect kCmdMini{6900, 0, 375, 375};
 constexpr int kTimerIntervalMs = 10000;
-
-// The notifier's panes never show an error page and let the user follow links.
-constexpr PanePolicy kPanePolicy{.showErrorPage = false, .refuseLinkClicks = false};
-
-// The cross on the hide button.
-QIcon CrossPicture(int side) {
-    QPixmap pixmap(side, side);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(64, 64, 64), std::max(2, side / 8), Qt::SolidLine, Qt::RoundCap));
-    const int m = side / 4;
-    painter.drawLine(m, m, side - m, side - m);
-    painter.drawLine(side - m, m, m, side - m);
-    return QIcon(pixmap);
-}
 
 }  // namespace
 
 frmMenu::frmMenu(const std::string& executablePath, Dialogs& dialogs, Launcher& launcher,
-                 UserStore& store, NotifierAddresses addresses, QWidget* parent)
+                 UserStore& store, NotifierAddresses addresses, const std::string& viewerProgram,
+                 QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       dialogs_(dialogs),
       launcher_(launcher) {
@@ -71,24 +46,21 @@ frmMenu::frmMenu(const std::string& executablePath, Dialogs& dialogs, Launcher& 
     setWindowTitle(QString());
     InitNotifierResources();
     setWindowIcon(ReadIcon(QStringLiteral(":/icons/Vistela.ico")));
-    BuildControls();
+    Timer1_ = new QTimer(this);
+    Timer1_->setObjectName(QStringLiteral("Timer1"));
+    Timer1_->setInterval(kTimerIntervalMs);
     BuildMenu();
 
     inet_ = new QtTransfer(this);
     inet_->setObjectName(QStringLiteral("Inet1"));
     tray_ = new QtTray(this, this);
-    webInfo_ = new QtBrowser(WebBrowser1_, kPanePolicy, this);
-    webPub_ = new QtBrowser(WebPub_, kPanePolicy, this);
-    // Links that ask for a window of their own open in the desktop's browser.
-    webInfo_->OpenNewWindowsWith(&launcher);
-    webPub_->OpenNewWindowsWith(&launcher);
-    logic_ = std::make_unique<Notifier>(
-        NotifierPorts{*this, *tray_, *inet_, *webInfo_, *webPub_, dialogs, launcher, store},
-        executablePath, std::move(addresses));
+    viewer_ = new ViewerLink(ToQt(viewerProgram), *this, this);
+    logic_ = std::make_unique<Notifier>(NotifierPorts{*this, *tray_, *inet_, viewer_->InfoPane(),
+                                                      viewer_->PubPane(), dialogs, launcher, store},
+                                        executablePath, std::move(addresses));
     wake_ = new QtWake(*logic_, {}, this);
 
     connect(Timer1_, &QTimer::timeout, this, [this] { logic_->Tick(); });
-    connect(cmdMini_, &QToolButton::clicked, this, [this] { logic_->CmdMini(); });
     connect(mnuShow_, &QAction::triggered, this, [this] { logic_->MnuShow(); });
     connect(mnuClose_, &QAction::triggered, this, [this] { logic_->MnuClose(); });
     connect(mnuParam_, &QAction::triggered, this, [this] { logic_->MnuParam(); });
@@ -107,47 +79,15 @@ double frmMenu::Dpi() const {
     return s ? s->logicalDotsPerInch() : 96.0;
 }
 
-void frmMenu::PlaceControl(QWidget* control, int left, int top, int width, int height) {
-    const double dpi = Dpi();
-    control->setGeometry(TwipsToPixels(left, dpi), TwipsToPixels(top, dpi),
-                         TwipsToPixels(width, dpi), TwipsToPixels(height, dpi));
-}
-
-void frmMenu::BuildControls() {
-    const double dpi = Dpi();
-    setFixedSize(TwipsToPixels(kClientWidth, dpi), TwipsToPixels(kClientHeight, dpi));
-
-    WebBrowser1_ = new QWebEngineView(this);
-    WebBrowser1_->setObjectName(QStringLiteral("WebBrowser1"));
-    PlaceControl(WebBrowser1_, kWebBrowser1.left, kWebBrowser1.top, kWebBrowser1.width,
-                 kWebBrowser1.height);
-
-    WebPub_ = new QWebEngineView(this);
-    WebPub_->setObjectName(QStringLiteral("WebPub"));
-    PlaceControl(WebPub_, kWebPub.left, kWebPub.top, kWebPub.width, kWebPub.height);
-
-    cmdMini_ = new QToolButton(this);
-    cmdMini_->setObjectName(QStringLiteral("cmdMini"));
-    PlaceControl(cmdMini_, kCmdMini.left, kCmdMini.top, kCmdMini.width, kCmdMini.height);
-    cmdMini_->setIcon(CrossPicture(cmdMini_->width()));
-    cmdMini_->setIconSize(cmdMini_->size() * 3 / 4);
-    cmdMini_->setAutoRaise(false);
-    cmdMini_->raise();
-
-    setTabOrder(cmdMini_, WebBrowser1_);
-    setTabOrder(WebBrowser1_, WebPub_);
-
-    Timer1_ = new QTimer(this);
-    Timer1_->setObjectName(QStringLiteral("Timer1"));
-    Timer1_->setInterval(kTimerIntervalMs);
-}
-
 void frmMenu::BuildMenu() {
-    mnuMenu_ = new QMenu(this);
+    // The menu has no parent: a pop-up with a parent widget would give this never-shown
+    // object a native window of its own. The entries are this object's children.
+    mnuMenu_ = std::make_unique<QMenu>();
     mnuMenu_->setObjectName(QStringLiteral("mnuMenu"));
     const auto add = [this](const char* name) {
-        QAction* action = mnuMenu_->addAction(QString());
+        auto* action = new QAction(this);
         action->setObjectName(QString::fromLatin1(name));
+        mnuMenu_->addAction(action);
         return action;
     };
     mnuShow_ = add("mnuShow");
@@ -162,32 +102,29 @@ void frmMenu::BuildMenu() {
 void frmMenu::Start() {
     logic_->Load();
     Timer1_->start();
-    show();
+    // The window is shown at start-up, as its first activation does.
+    SetVisible(true);
     logic_->Activate();
 }
 
 bool frmMenu::IsVisible() const {
-    return isVisible();
+    return viewer_->IsVisible();
 }
 
 // The window has no frame and no task-bar button: only the notifier minimises and restores
-// it. Its state is kept here rather than read back from the window system, which may go on
-// reporting a window as minimised after it was restored (without a window manager, a window
-// mapped while minimised stays marked hidden).
-bool frmMenu::IsMinimized() const { return minimized_; }
+// it, and a minimised window is always hidden as well. So the state is kept here and the
+// window itself is only ever mapped or unmapped, never iconified: a browser pane that saw its
+// window iconified stops painting, and stays blank once the window is mapped again.
+bool frmMenu::IsMinimized() const {
+    return minimized_;
+}
 
 void frmMenu::SetVisible(bool visible) {
-    // A window is always mapped in its normal state, so that it really shows.
-    if (visible && windowState().testFlag(Qt::WindowMinimized)) {
-        setWindowState(windowState() & ~Qt::WindowMinimized);
-    }
-    setVisible(visible);
+    viewer_->SetVisible(visible);
 }
 
 void frmMenu::SetMinimized(bool minimized) {
     minimized_ = minimized;
-    if (minimized && !isVisible()) return;  // nothing to iconify
-    setWindowState(windowState().setFlag(Qt::WindowMinimized, minimized));
 }
 
 SizeTwips frmMenu::ScreenSize() const {
@@ -199,22 +136,18 @@ SizeTwips frmMenu::ScreenSize() const {
 }
 
 SizeTwips frmMenu::WindowSize() const {
-    const QSize size = frameGeometry().size();
+    // The viewer's window: frameless, of its designed size in whole pixels.
     const double dpi = Dpi();
-    return {static_cast<float>(PixelsToTwips(size.width(), dpi)),
-            static_cast<float>(PixelsToTwips(size.height(), dpi))};
+    return {static_cast<float>(PixelsToTwips(TwipsToPixels(kNotifierClientWidth, dpi), dpi)),
+            static_cast<float>(PixelsToTwips(TwipsToPixels(kNotifierClientHeight, dpi), dpi))};
 }
 
 void frmMenu::MoveTo(float leftTwips, float topTwips) {
-    const double dpi = Dpi();
-    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
-    const QPoint origin = s ? s->geometry().topLeft() : QPoint();
-    move(origin + QPoint(TwipsToPixels(leftTwips, dpi), TwipsToPixels(topTwips, dpi)));
+    viewer_->MoveTo(leftTwips, topTwips);
 }
 
 void frmMenu::MakeTopmost() {
-    // The window carries the stay-on-top hint from its creation; bring it to the front.
-    raise();
+    viewer_->MakeTopmost();
 }
 
 void frmMenu::SetMenuCaptions(const MenuCaptions& captions) {
@@ -254,8 +187,9 @@ void frmMenu::EndProcess() {
     ending_ = true;
     emit ending();
     Timer1_->stop();
-    // An open configuration window ends with the process.
+    // An open configuration window ends with the process, and so does the viewer.
     if (config_) config_->hide();
+    viewer_->End();
     QCoreApplication::exit(0);
 }
 
@@ -269,13 +203,17 @@ void frmMenu::PrepareConfiguration(const std::string& infoUrl) {
                               std::string(build::kOrderMailbox),
                               build::PaymentPageUrl(),
                               sys::LocalBuildBase()};
-        // A window of its own, without an owner; closing it discards it.
-        config_ = new frmParam(std::move(context), dialogs_, launcher_);
+        // A window of its own, without an owner; closing it discards it. It holds a test
+        // pane, so it comes with the engine's library.
+        engine_ = LoadEngineModule(exe.folder);
+        if (engine_ == nullptr) return;
+        config_ = engine_->createConfiguration(std::move(context), dialogs_, launcher_);
     }
-    config_->Open(infoUrl);
+    engine_->openConfiguration(config_, infoUrl);
 }
 
 void frmMenu::ShowConfiguration() {
+    if (!config_) return;
     config_->show();
     config_->raise();
     config_->activateWindow();
@@ -293,9 +231,17 @@ void frmMenu::closeEvent(QCloseEvent* event) {
     }
 }
 
-void frmMenu::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) logic_->Activate();
+void frmMenu::OnViewerMini() {
+    logic_->CmdMini();
+}
+
+void frmMenu::OnViewerActivated() {
+    logic_->Activate();
+}
+
+void frmMenu::OnViewerCloseRequest() {
+    // A close request of the window is one of the notifier's: it asks first.
+    close();
 }
 
 void frmMenu::OnCommitDataRequest(QSessionManager& manager) {

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The resident window: two browser panes, the hide button, the tray icon and its menu.
+// The resident notifier: the tray icon and its menu, the timer, the transfer and the
+// notifier's state. It is never shown itself: the window with the panes is the viewer
+// process's, which this object starts and tells what to show (ViewerLink).
 #pragma once
 
 #include <QPointer>
@@ -7,34 +9,33 @@
 #include <memory>
 #include <string>
 
-#include "builder/frmParam.h"
 #include "common/UserStore.h"
 #include "common/platform/Dialogs.h"
 #include "common/platform/Launcher.h"
 #include "notifier/Notifier.h"
 #include "notifier/NotifierWindow.h"
+#include "notifier/ViewerLink.h"
 
 class QAction;
 class QMenu;
 class QSessionManager;
 class QTimer;
-class QToolButton;
-class QWebEngineView;
 
 namespace vistela {
 
-class QtBrowser;
+struct EngineModule;
 class QtTransfer;
 class QtTray;
 class QtWake;
 
-class frmMenu final : public QWidget, public NotifierWindow {
+class frmMenu final : public QWidget, public NotifierWindow, public ViewerEvents {
     Q_OBJECT
 public:
-    // `executablePath` decides the mode and where Param.ini and Info.ico are looked for.
+    // `executablePath` decides the mode and where Param.ini and Info.ico are looked for;
+    // the viewer runs from `viewerProgram` (this executable; "" shows no window).
     frmMenu(const std::string& executablePath, Dialogs& dialogs, Launcher& launcher,
             UserStore& store, NotifierAddresses addresses = BuildAddresses(),
-            QWidget* parent = nullptr);
+            const std::string& viewerProgram = {}, QWidget* parent = nullptr);
     ~frmMenu() override;
 
     // Runs the start-up sequence, then shows the window as its first activation does.
@@ -60,8 +61,15 @@ public:
     void PrepareConfiguration(const std::string& infoUrl) override;
     void ShowConfiguration() override;
 
+    // ViewerEvents
+    void OnViewerMini() override;
+    void OnViewerActivated() override;
+    void OnViewerCloseRequest() override;
+
     // The configuration window while it is open.
     QWidget* Configuration() const;
+    ViewerLink& Viewer() { return *viewer_; }
+    QMenu* Menu() const { return mnuMenu_.get(); }
 
 signals:
     // Emitted when the process is about to end (quit confirmed).
@@ -69,20 +77,14 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
-    void BuildControls();
     void BuildMenu();
     void OnCommitDataRequest(QSessionManager& manager);
     double Dpi() const;
-    void PlaceControl(QWidget* control, int left, int top, int width, int height);
 
-    QWebEngineView* WebBrowser1_ = nullptr;
-    QWebEngineView* WebPub_ = nullptr;
-    QToolButton* cmdMini_ = nullptr;
     QTimer* Timer1_ = nullptr;
-    QMenu* mnuMenu_ = nullptr;
+    std::unique_ptr<QMenu> mnuMenu_;
     QAction* mnuShow_ = nullptr;
     QAction* mnuClose_ = nullptr;
     QAction* mnuParam_ = nullptr;
@@ -93,12 +95,12 @@ private:
     QtTransfer* inet_ = nullptr;
     QtWake* wake_ = nullptr;  // a poll at once on resume or when the network is back
     QtTray* tray_ = nullptr;
-    QtBrowser* webInfo_ = nullptr;
-    QtBrowser* webPub_ = nullptr;
+    ViewerLink* viewer_ = nullptr;
     std::unique_ptr<Notifier> logic_;
     Dialogs& dialogs_;
     Launcher& launcher_;
-    QPointer<frmParam> config_;
+    QPointer<QWidget> config_;
+    const EngineModule* engine_ = nullptr;
     bool minimized_ = false;  // the window state: minimised, or normal
     bool busy_ = false;
     bool ending_ = false;

@@ -26,5 +26,7 @@ std::string LocalBuildBase();
 std::string UserStoreFilePath();
 // True when the process runs with the super-user's rights.
 bool RunsAsSuperUser();
+// The running executable's full path, before any toolkit is set up; "" when unknown.
+std::string RunningExecutablePath();
 
 }  // namespace vistela::sys

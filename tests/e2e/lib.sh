@@ -182,14 +182,15 @@ e2e_alive() {
     [[ ${stat%% *} != Z ]]
 }
 
-# The live processes of process group PGID (the app and its helpers, even once orphaned).
+# The live processes of process group or session ID (the app and its helpers, even once
+# orphaned; the app's viewer leads a group of its own in the app's session).
 e2e_group_pids() {
     local file stat fields
     for file in /proc/[0-9]*/stat; do
         read -r stat 2>/dev/null <"$file" || continue
         fields=${stat##*) }
         read -r -a fields <<<"$fields"
-        [[ ${fields[2]} == "$1" && ${fields[0]} != Z ]] || continue
+        [[ (${fields[2]} == "$1" || ${fields[3]} == "$1") && ${fields[0]} != Z ]] || continue
         stat=${file#/proc/}
         echo "${stat%/stat}"
     done
@@ -285,15 +286,17 @@ e2e_site_listening() {
     grep -q '^listening on ' "$E2E_TMP/site.out"
 }
 
-# e2e_start_site URL: serves the site on the loopback port of URL (http://127.0.0.1:PORT, the
-# address the binary was built with), logging every request to E2E_SITE_LOG.
+# e2e_start_site URL [ROOT]: serves the site on the loopback port of URL (http://127.0.0.1:PORT,
+# the address the binary was built with), logging every request to E2E_SITE_LOG. With ROOT, it
+# serves that copy of the site, with the control endpoint that queues faults.
 e2e_start_site() {
-    local port
+    local port options=()
     [[ $1 =~ ^http://(127\.0\.0\.1|localhost)(:([0-9]+))?/?$ ]] ||
         e2e_fail "the binary's site $1 is not on this machine's loopback"
     port=${BASH_REMATCH[3]:-80}
+    [[ -n ${2:-} ]] && options=(--root "$2" --control)
     E2E_SITE_LOG="$E2E_TMP/site-requests.log"
-    "$E2E_SITESERVER" --port "$port" --log "$E2E_SITE_LOG" >"$E2E_TMP/site.out" \
+    "$E2E_SITESERVER" --port "$port" "${options[@]}" --log "$E2E_SITE_LOG" >"$E2E_TMP/site.out" \
         2>"$E2E_TMP/site.log" &
     E2E_SITE_PID=$!
     e2e_await 20 "the site server to listen on port $port" e2e_site_listening
@@ -347,11 +350,15 @@ e2e_stop_app() {
     return 0
 }
 
-# Prints the app's windows (hex ids), mapped or not.
+# Prints the app's windows (hex ids), mapped or not: those of the resident and of its viewer.
 e2e_app_windows() {
-    local id
-    for id in $(xdotool search --pid "$E2E_APP_PID" 2>/dev/null); do
-        printf '0x%x\n' "$id"
+    local id pid comm
+    for pid in $(e2e_tree_pids "$E2E_APP_PID"); do
+        read -r comm 2>/dev/null <"/proc/$pid/comm" || continue
+        [[ $comm == QtWebEngine* ]] && continue  # the engine's helpers have no windows
+        for id in $(xdotool search --pid "$pid" 2>/dev/null); do
+            printf '0x%x\n' "$id"
+        done
     done
 }
 

@@ -72,14 +72,19 @@ e2eb_as_app() {
     return "$status"
 }
 
-# e2eb_process_of FILE: condition: a live process runs the executable FILE (E2E_FOUND: its pid).
+# e2eb_process_of FILE: condition: a live process runs the executable FILE, and not as the
+# viewer that another process of FILE started (E2E_FOUND: its pid).
 e2eb_process_of() {
-    local exe pid
+    local exe pid stat fields
     for exe in /proc/[0-9]*/exe; do
         [[ $(readlink "$exe" 2>/dev/null) == "$1" ]] || continue
         pid=${exe#/proc/}
         pid=${pid%/exe}
         e2e_alive "$pid" || continue
+        read -r stat 2>/dev/null <"/proc/$pid/stat" || continue
+        fields=${stat##*) }
+        read -r -a fields <<<"$fields"
+        [[ $(readlink "/proc/${fields[1]}/exe" 2>/dev/null) == "$1" ]] && continue
         E2E_FOUND=$pid
         return 0
     done

@@ -42,7 +42,7 @@ ok "cpack made $(basename "$deb")"
 # ---- what it carries, file for file
 app=example.orvanti.Vistela
 expected=(
-    usr/bin/Vistela
+    usr/bin/Vistela usr/lib/vistela/plugins/libvistela_engine.so
     usr/share/vistela/meteo.ico usr/share/vistela/bourse.ico usr/share/vistela/lemonde.ico
     "usr/share/applications/$app.desktop"
     "usr/share/metainfo/$app.metainfo.xml"

@@ -1,17 +1,18 @@
 // SPDX-License-Identifier: MIT
-// The resident window under the offscreen platform, driven through its controls and its
-// tray icon, with the questions answered through the dialogs stand-in.
+// The resident notifier under the offscreen platform, driven through its menu, its tray icon
+// and the viewer's reports, with the questions answered through the dialogs stand-in. No
+// viewer is started here: the window's state is the resident's (test_frm_view tests the
+// viewer's window, test_viewer_link the two together).
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTest>
-#include <QToolButton>
-#include <QWebEngineView>
 
 #include "common/RegFile.h"
 #include "common/platform/System.h"
@@ -76,75 +77,56 @@ TEST_F(FrmMenuTest, ModeCaptionsAndTipFromNameAndLanguage) {
     }
 }
 
-TEST_F(FrmMenuTest, WindowAndControlsAtTheirDesignedPlaces) {
+TEST_F(FrmMenuTest, ResidentNeverShowsAWindowOfItsOwn) {
     Start();
-    const double dpi = window->screen()->logicalDotsPerInch();
-    const auto px = [dpi](int twips) { return qRound(twips * dpi / 1440); };
-    EXPECT_EQ(window->size(), QSize(px(7245), px(5145)));
-    EXPECT_TRUE(window->windowFlags().testFlag(Qt::FramelessWindowHint));
-    EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    EXPECT_TRUE(window->windowFlags().testFlag(Qt::Tool));  // no task-bar button
-    const struct {
-        const char* name;
-        int left, top, width, height;
-    } controls[] = {
-        {"WebBrowser1", -60, -60, 7575, 4395},
-        {"WebPub", -60, 3780, 7575, 1635},
-        {"cmdMini", 6900, 0, 375, 375},
-    };
-    for (const auto& c : controls) {
-        SCOPED_TRACE(c.name);
-        auto* control = window->findChild<QWidget*>(c.name);
-        ASSERT_NE(control, nullptr);
-        EXPECT_EQ(control->geometry(), QRect(px(c.left), px(c.top), px(c.width), px(c.height)));
+    EXPECT_TRUE(window->IsVisible());  // the viewer's window, as the notifier sees it
+    EXPECT_FALSE(window->QWidget::isVisible());
+    EXPECT_TRUE(TrayIcon()->isVisible());
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        EXPECT_FALSE(widget->isVisible()) << widget->objectName().toStdString();
     }
-    const QRect screen = window->screen()->geometry();
-    EXPECT_NEAR(window->x(), screen.width() - window->width() - 200 * dpi / 1440, 1);
-    EXPECT_NEAR(window->y(), screen.height() - window->height() - 800 * dpi / 1440, 1);
 }
 
 TEST_F(FrmMenuTest, TrayClicksToggleTheWindow) {
     Start();
-    ASSERT_TRUE(window->isVisible());
+    ASSERT_TRUE(window->IsVisible());
     ClickTray(QSystemTrayIcon::Trigger);
-    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(window->IsVisible());
     EXPECT_TRUE(window->IsMinimized());
 
-    window->move(0, 0);
     ClickTray(QSystemTrayIcon::Trigger);
-    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->IsVisible());
     EXPECT_FALSE(window->IsMinimized());
-    EXPECT_NE(window->pos(), QPoint(0, 0));  // placed near the corner again
 
     // Visible but minimised: minimised again and hidden.
     window->SetMinimized(true);
     ClickTray(QSystemTrayIcon::Trigger);
-    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(window->IsVisible());
 
     // A right click pops the menu up and leaves the window hidden.
-    auto* menu = window->findChild<QMenu*>("mnuMenu");
+    auto* menu = window->Menu();
     ClickTray(QSystemTrayIcon::Context);
     EXPECT_TRUE(menu->isVisible());
-    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(window->IsVisible());
     menu->hide();
     ClickTray(QSystemTrayIcon::DoubleClick);
     ClickTray(QSystemTrayIcon::MiddleClick);
-    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(window->IsVisible());
     EXPECT_FALSE(menu->isVisible());
 }
 
 TEST_F(FrmMenuTest, HideButtonKeepsTheWindowState) {
     Start();
-    window->findChild<QToolButton*>("cmdMini")->click();
-    EXPECT_FALSE(window->isVisible());
+    window->OnViewerMini();  // the viewer reports a click on cmdMini
+    EXPECT_FALSE(window->IsVisible());
     EXPECT_FALSE(window->IsMinimized());
     Action("mnuShow")->trigger();
-    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->IsVisible());
     Action("mnuShow")->trigger();  // while shown: no change
-    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->IsVisible());
     EXPECT_FALSE(window->IsMinimized());
     Action("mnuClose")->trigger();
-    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(window->IsVisible());
     EXPECT_TRUE(window->IsMinimized());
 }
 
@@ -156,20 +138,21 @@ TEST_F(FrmMenuTest, QuitAsksFirstAndNoKeepsEverything) {
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].text, "Quit Vistela ?");
     EXPECT_EQ(dialogs.shown[0].style, kMsgQuestionNoDefault);
-    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->IsVisible());
     EXPECT_TRUE(TrayIcon()->isVisible());
     EXPECT_EQ(ending.count(), 0);
 
-    // A close request from the window manager asks the same question.
+    // A close request of the viewer's window asks the same question.
     dialogs.answers = {kAnswerNo};
-    EXPECT_FALSE(window->close());
+    window->OnViewerCloseRequest();
     EXPECT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(ending.count(), 0);
 
     dialogs.answers = {kAnswerYes};
     Action("mnuQuit")->trigger();
     EXPECT_EQ(ending.count(), 1);
     EXPECT_FALSE(TrayIcon()->isVisible());
-    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(window->IsVisible());
 }
 
 TEST_F(FrmMenuTest, InfoIcoBecomesTheIconWhenItIsOne) {
@@ -226,7 +209,7 @@ TEST_F(FrmMenuTest, ConfigurationWindowOpensAfterTheNotifierHides) {
     EXPECT_EQ(config->parentWidget(), nullptr);
     EXPECT_EQ(config->findChild<QLineEdit*>("txtWebPage")->text().toStdString(),
               "http://127.0.0.1:9/info.html");
-    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(window->IsVisible());
     EXPECT_TRUE(window->IsMinimized());
 }
 

@@ -88,4 +88,10 @@ bool RunsAsSuperUser() {
     return geteuid() == 0;
 }
 
+std::string RunningExecutablePath() {
+    std::error_code error;
+    const fs::path path = fs::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : path.string();
+}
+
 }  // namespace vistela::sys

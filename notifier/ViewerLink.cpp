@@ -1,0 +1,220 @@
+// SPDX-License-Identifier: MIT
+// Starting, telling and ending the viewer process.
+#include "notifier/ViewerLink.h"
+
+#include <QLocalSocket>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include "common/platform/ViewerChannel.h"
+
+namespace vistela {
+namespace {
+
+// How long a viewer that was told to quit may take before it is ended.
+constexpr int kQuitWaitMs = 3000;
+
+void LogViewer(const std::string& text) {
+    qWarning("vistela: viewer: %s", text.c_str());
+}
+
+}  // namespace
+
+ViewerLink::ViewerLink(QString program, ViewerEvents& events, QObject* parent)
+    : QObject(parent),
+      program_(std::move(program)),
+      events_(events),
+      reader_(ViewerSide::Resident, LogViewer) {
+    grace_.setSingleShot(true);
+    grace_.setInterval(kViewerGrace);
+    connect(&grace_, &QTimer::timeout, this, [this] {
+        if (!visible_) Quit();
+    });
+}
+
+ViewerLink::~ViewerLink() {
+    End();
+}
+
+bool ViewerLink::Running() const {
+    return process_ != nullptr && channel_ != nullptr;
+}
+
+qint64 ViewerLink::ViewerPid() const {
+    return Running() ? pid_ : 0;
+}
+
+void ViewerLink::SetVisible(bool visible) {
+    visible_ = visible;
+    if (visible) {
+        grace_.stop();
+        if (!Running()) {
+            Start();  // tells the new viewer everything, showing it included
+            return;
+        }
+        Send({ViewerVerb::Show});
+    } else if (Running()) {
+        Send({ViewerVerb::Hide});
+        grace_.start();
+    }
+}
+
+void ViewerLink::MoveTo(float leftTwips, float topTwips) {
+    placed_ = true;
+    left_ = leftTwips;
+    top_ = topTwips;
+    if (Running()) Send({ViewerVerb::Move, ViewerPane::Info, left_, top_});
+}
+
+void ViewerLink::MakeTopmost() {
+    if (Running()) Send({ViewerVerb::Topmost});
+}
+
+void ViewerLink::Pane::Navigate(const std::string& url) {
+    url_ = url;
+    if (link_.Running()) link_.Send({ViewerVerb::Navigate, id_, 0, 0, url});
+}
+
+void ViewerLink::Start() {
+    if (program_.isEmpty() || quitting_) return;
+    const auto pair = sys::OpenViewerChannel();
+    if (!pair) {
+        LogViewer("no channel to start a viewer with");
+        return;
+    }
+    auto* process = new QProcess(this);
+    process->setProgram(program_);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(sys::ViewerChannelVariable()),
+                       QString::fromLatin1(sys::ViewerChannelValue()));
+    process->setProcessEnvironment(environment);
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    const int viewerEnd = pair->viewer;
+    process->setChildProcessModifier([viewerEnd] { sys::PrepareViewerChild(viewerEnd); });
+    connect(process, &QProcess::finished, this, &ViewerLink::OnFinished);
+    connect(process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart) OnFinished();
+    });
+    process->start();
+    sys::CloseChannel(pair->viewer);
+    if (!process->waitForStarted()) {
+        LogViewer("cannot start " + program_.toStdString());
+        sys::CloseChannel(pair->resident);
+        process->deleteLater();
+        return;
+    }
+    process_ = process;
+    pid_ = process->processId();
+    channel_ = new QLocalSocket(this);
+    channel_->setSocketDescriptor(pair->resident);
+    connect(channel_, &QLocalSocket::readyRead, this, &ViewerLink::OnReadyRead);
+    // Each pane shows the page it showed last; documents attach again once they load.
+    info_.document_ = nullptr;
+    pub_.document_ = nullptr;
+    if (placed_) Send({ViewerVerb::Move, ViewerPane::Info, left_, top_});
+    for (Pane* pane : {&info_, &pub_}) {
+        if (!pane->url_.empty()) Send({ViewerVerb::Navigate, pane->id_, 0, 0, pane->url_});
+    }
+    if (visible_) {
+        Send({ViewerVerb::Show});
+        Send({ViewerVerb::Topmost});
+    }
+}
+
+void ViewerLink::Send(const ViewerMessage& message) {
+    const std::string line = EncodeViewerMessage(message);
+    channel_->write(line.data(), static_cast<qint64>(line.size()));
+}
+
+void ViewerLink::OnReadyRead() {
+    const QByteArray bytes = channel_->readAll();
+    for (const ViewerMessage& message :
+         reader_.Feed(std::string_view(bytes.data(), bytes.size()))) {
+        Obey(message);
+        if (!Running()) break;  // a handler ended the viewer
+    }
+}
+
+void ViewerLink::Obey(const ViewerMessage& message) {
+    Pane& pane = message.pane == ViewerPane::Info ? info_ : pub_;
+    switch (message.verb) {
+        case ViewerVerb::Mini:
+            events_.OnViewerMini();
+            break;
+        case ViewerVerb::Activated:
+            events_.OnViewerActivated();
+            break;
+        case ViewerVerb::Close:
+            events_.OnViewerCloseRequest();
+            break;
+        case ViewerVerb::Complete:
+            if (pane.listener_ != nullptr) pane.listener_->OnDocumentComplete();
+            break;
+        case ViewerVerb::Failed:
+            if (pane.listener_ != nullptr) pane.listener_->OnNavigateError();
+            break;
+        case ViewerVerb::Menu:
+            if (pane.document_ != nullptr) pane.document_->OnContextMenu();
+            break;
+        case ViewerVerb::Address:
+            info_.url_ = message.url;
+            break;
+        default:
+            break;  // commands are never read on this side
+    }
+}
+
+void ViewerLink::Quit() {
+    if (!Running()) return;
+    Send({ViewerVerb::Quit});
+    channel_->flush();
+    // Closing our end tells the viewer as well; from here on it is no longer this link's
+    // viewer, and a show starts a new one.
+    channel_->deleteLater();
+    channel_ = nullptr;
+    QProcess* process = process_;
+    const qint64 pid = pid_;
+    process_ = nullptr;
+    pid_ = 0;
+    disconnect(process, nullptr, this, nullptr);
+    connect(process, &QProcess::finished, process, [process, pid] {
+        sys::EndViewerGroup(pid);
+        process->deleteLater();
+    });
+    QTimer::singleShot(kQuitWaitMs, process, [process] {
+        if (process->state() != QProcess::NotRunning) process->kill();
+    });
+}
+
+void ViewerLink::OnFinished() {
+    if (process_ == nullptr) return;
+    if (visible_) {
+        LogViewer("ended while its window was shown (status " +
+                  std::to_string(process_->exitCode()) + "); the next show starts a new one");
+    }
+    // Whatever the engine started and left behind goes with it.
+    sys::EndViewerGroup(pid_);
+    process_->deleteLater();
+    process_ = nullptr;
+    if (channel_ != nullptr) channel_->deleteLater();
+    channel_ = nullptr;
+    pid_ = 0;
+    visible_ = false;
+    emit viewerEnded();
+}
+
+void ViewerLink::End() {
+    quitting_ = true;
+    visible_ = false;
+    grace_.stop();
+    if (!Running()) return;
+    QProcess* process = process_;
+    Quit();
+    if (!process->waitForFinished(kQuitWaitMs)) {
+        process->kill();
+        process->waitForFinished(kQuitWaitMs);
+    }
+}
+
+}  // namespace vistela

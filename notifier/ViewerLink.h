@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: MIT
+// The resident's side of the viewer: it starts the viewer process when the window is to be
+// shown, keeps what the window should look like (shown or not, its place, each pane's page),
+// tells a new viewer all of it, and ends a viewer whose window has stayed hidden a while.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <chrono>
+#include <string>
+
+#include "common/platform/Browser.h"
+#include "notifier/ViewerProtocol.h"
+
+class QLocalSocket;
+class QProcess;
+
+namespace vistela {
+
+// What the viewer reports that is not a pane's business.
+class ViewerEvents {
+public:
+    virtual ~ViewerEvents() = default;
+    virtual void OnViewerMini() = 0;
+    virtual void OnViewerActivated() = 0;
+    virtual void OnViewerCloseRequest() = 0;
+};
+
+// How long a hidden window's viewer is kept before it ends.
+inline constexpr std::chrono::milliseconds kViewerGrace{30000};
+
+class ViewerLink final : public QObject {
+    Q_OBJECT
+public:
+    // `program`: the executable the viewer runs from (this one); "" starts none.
+    ViewerLink(QString program, ViewerEvents& events, QObject* parent = nullptr);
+    ~ViewerLink() override;
+
+    bool IsVisible() const { return visible_; }
+    void SetVisible(bool visible);
+    void MoveTo(float leftTwips, float topTwips);
+    void MakeTopmost();
+    Browser& InfoPane() { return info_; }
+    Browser& PubPane() { return pub_; }
+    // Ends the viewer now (the notifier quits).
+    void End();
+    // The viewer's process id while one runs, else 0.
+    qint64 ViewerPid() const;
+
+signals:
+    void viewerEnded();
+
+private:
+    // A pane as the notifier's logic sees it: what it was last told to show, and the events
+    // of the pane in the viewer.
+    class Pane final : public Browser {
+    public:
+        Pane(ViewerLink& link, ViewerPane id) : link_(link), id_(id) {}
+        void SetListener(BrowserEvents* listener) override { listener_ = listener; }
+        void Navigate(const std::string& url) override;
+        void AttachDocument(DocumentEvents* receiver) override { document_ = receiver; }
+
+        ViewerLink& link_;
+        ViewerPane id_;
+        std::string url_;  // the page to show again in a new viewer
+        BrowserEvents* listener_ = nullptr;
+        DocumentEvents* document_ = nullptr;
+    };
+
+    void Start();
+    void Send(const ViewerMessage& message);
+    void OnReadyRead();
+    void Obey(const ViewerMessage& message);
+    void OnFinished();
+    void Quit();
+    bool Running() const;
+
+    QString program_;
+    ViewerEvents& events_;
+    Pane info_{*this, ViewerPane::Info};
+    Pane pub_{*this, ViewerPane::Pub};
+    QPointer<QProcess> process_;
+    qint64 pid_ = 0;
+    QPointer<QLocalSocket> channel_;
+    ViewerMessageReader reader_;
+    QTimer grace_;
+    bool visible_ = false;
+    bool placed_ = false;
+    float left_ = 0, top_ = 0;
+    bool quitting_ = false;
+};
+
+}  // namespace vistela

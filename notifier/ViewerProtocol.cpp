@@ -1,0 +1,205 @@
+// SPDX-License-Identifier: MIT
+// The lines between the resident notifier and its viewer.
+#include "notifier/ViewerProtocol.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace vistela {
+namespace {
+
+// Beyond any screen, in twips.
+constexpr float kMaxTwips = 1.0e7f;
+
+struct VerbInfo {
+    ViewerVerb verb;
+    const char* word;
+    ViewerSide reader;
+};
+
+constexpr VerbInfo kVerbs[] = {
+    {ViewerVerb::Move, "move", ViewerSide::Viewer},
+    {ViewerVerb::Show, "show", ViewerSide::Viewer},
+    {ViewerVerb::Hide, "hide", ViewerSide::Viewer},
+    {ViewerVerb::Topmost, "topmost", ViewerSide::Viewer},
+    {ViewerVerb::Navigate, "navigate", ViewerSide::Viewer},
+    {ViewerVerb::Quit, "quit", ViewerSide::Viewer},
+    {ViewerVerb::Mini, "mini", ViewerSide::Resident},
+    {ViewerVerb::Menu, "menu", ViewerSide::Resident},
+    {ViewerVerb::Complete, "complete", ViewerSide::Resident},
+    {ViewerVerb::Failed, "failed", ViewerSide::Resident},
+    {ViewerVerb::Address, "address", ViewerSide::Resident},
+    {ViewerVerb::Activated, "activated", ViewerSide::Resident},
+    {ViewerVerb::Close, "close", ViewerSide::Resident},
+};
+
+const VerbInfo* FindVerb(std::string_view word) {
+    for (const VerbInfo& info : kVerbs) {
+        if (word == info.word) return &info;
+    }
+    return nullptr;
+}
+
+const char* WordOf(ViewerVerb verb) {
+    for (const VerbInfo& info : kVerbs) {
+        if (info.verb == verb) return info.word;
+    }
+    return "";
+}
+
+const char* PaneWord(ViewerPane pane) {
+    return pane == ViewerPane::Info ? "info" : "pub";
+}
+
+// The next blank-separated word of `rest`, taken off it.
+std::string_view NextWord(std::string_view& rest) {
+    const std::size_t end = rest.find(' ');
+    const std::string_view word = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    return word;
+}
+
+std::optional<float> ParseTwips(std::string_view text) {
+    float value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value) ||
+        std::fabs(value) > kMaxTwips) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::string FormatTwips(float value) {
+    char buffer[32];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return ec == std::errc() ? std::string(buffer, end) : "0";
+}
+
+}  // namespace
+
+std::string EncodeViewerMessage(const ViewerMessage& message) {
+    std::string line = WordOf(message.verb);
+    switch (message.verb) {
+        case ViewerVerb::Move:
+            line += " " + FormatTwips(message.left) + " " + FormatTwips(message.top);
+            break;
+        case ViewerVerb::Navigate:
+            line += std::string(" ") + PaneWord(message.pane) + " " + message.url;
+            break;
+        case ViewerVerb::Complete:
+        case ViewerVerb::Failed:
+        case ViewerVerb::Menu:
+            line += std::string(" ") + PaneWord(message.pane);
+            break;
+        case ViewerVerb::Address:
+            line += " " + message.url;
+            break;
+        default:
+            break;
+    }
+    return line + "\n";
+}
+
+std::optional<ViewerMessage> ParseViewerMessage(std::string_view line, ViewerSide reader,
+                                                std::string& error) {
+    for (const char c : line) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+            error = "a control character in the message";
+            return std::nullopt;
+        }
+    }
+    std::string_view rest = line;
+    const std::string_view word = NextWord(rest);
+    const VerbInfo* info = FindVerb(word);
+    if (info == nullptr) {
+        error = "unknown message \"" + std::string(word.substr(0, 40)) + "\"";
+        return std::nullopt;
+    }
+    if (info->reader != reader) {
+        error = "message \"" + std::string(word) + "\" is not for this side";
+        return std::nullopt;
+    }
+    ViewerMessage message;
+    message.verb = info->verb;
+    const auto pane = [&](std::string_view text) {
+        if (text == "info") {
+            message.pane = ViewerPane::Info;
+        } else if (text == "pub") {
+            message.pane = ViewerPane::Pub;
+        } else {
+            error = "\"" + std::string(word) + "\" names no pane";
+            return false;
+        }
+        return true;
+    };
+    bool wellFormed = true;
+    switch (info->verb) {
+        case ViewerVerb::Move: {
+            const auto left = ParseTwips(NextWord(rest));
+            const auto top = ParseTwips(NextWord(rest));
+            if (!left || !top || !rest.empty()) {
+                error = "\"move\" needs two positions in twips";
+                return std::nullopt;
+            }
+            message.left = *left;
+            message.top = *top;
+            break;
+        }
+        case ViewerVerb::Navigate:
+            if (!pane(NextWord(rest))) return std::nullopt;
+            message.url = std::string(rest);
+            wellFormed = !message.url.empty();
+            break;
+        case ViewerVerb::Complete:
+        case ViewerVerb::Failed:
+        case ViewerVerb::Menu:
+            if (!pane(NextWord(rest))) return std::nullopt;
+            wellFormed = rest.empty();
+            break;
+        case ViewerVerb::Address:
+            message.url = std::string(rest);
+            wellFormed = !message.url.empty();
+            break;
+        default:
+            wellFormed = rest.empty() && line.size() == word.size();
+            break;
+    }
+    if (!wellFormed) {
+        error = "wrong arguments to \"" + std::string(word) + "\"";
+        return std::nullopt;
+    }
+    return message;
+}
+
+std::vector<ViewerMessage> ViewerMessageReader::Feed(std::string_view bytes) {
+    std::vector<ViewerMessage> messages;
+    while (!bytes.empty()) {
+        const std::size_t end = bytes.find('\n');
+        const std::string_view piece = bytes.substr(0, end);
+        bytes = end == std::string_view::npos ? std::string_view() : bytes.substr(end + 1);
+        if (!skipping_) {
+            if (line_.size() + piece.size() + 1 > kMaxViewerMessage) {
+                log_("refused a message longer than " + std::to_string(kMaxViewerMessage) +
+                     " bytes");
+                line_.clear();
+                skipping_ = true;
+            } else {
+                line_ += piece;
+            }
+        }
+        if (end == std::string_view::npos) break;  // the rest of the line comes later
+        if (!skipping_) {
+            std::string error;
+            if (auto message = ParseViewerMessage(line_, side_, error)) {
+                messages.push_back(std::move(*message));
+            } else {
+                log_("refused a message: " + error);
+            }
+        }
+        line_.clear();
+        skipping_ = false;
+    }
+    return messages;
+}
+
+}  // namespace vistela

@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: MIT
+// The messages between the resident notifier and its viewer process: one line of text each,
+// a verb and its arguments. The resident commands, the viewer reports; each side refuses what
+// it does not expect, and anything that is not a well-formed message of its side.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vistela {
+
+// The longest message, its line end included: an address of up to 8000 bytes fits.
+inline constexpr std::size_t kMaxViewerMessage = 8192;
+
+enum class ViewerVerb {
+    // Resident to viewer.
+    Move,      // move LEFT TOP: the window's top-left corner, in twips from the screen's
+    Show,      // show
+    Hide,      // hide
+    Topmost,   // topmost: above every other window
+    Navigate,  // navigate PANE URL
+    Quit,      // quit: the viewer ends
+    // Viewer to resident.
+    Mini,       // mini: cmdMini was clicked
+    Menu,       // menu PANE: a right click in a pane that shows a document
+    Complete,   // complete PANE: a document has loaded
+    Failed,     // failed PANE: a navigation failed
+    Address,    // address URL: the address the info pane now shows
+    Activated,  // activated: the window became the active window
+    Close,      // close: the window was asked to close
+};
+
+enum class ViewerPane { Info, Pub };  // WebBrowser1, WebPub
+
+struct ViewerMessage {
+    ViewerVerb verb = ViewerVerb::Show;
+    ViewerPane pane = ViewerPane::Info;  // navigate, complete, failed, menu
+    float left = 0, top = 0;             // move
+    std::string url;                     // navigate, address
+};
+
+// Who reads the messages: the viewer takes commands, the resident takes reports.
+enum class ViewerSide { Viewer, Resident };
+
+// The message as one line, line end included.
+std::string EncodeViewerMessage(const ViewerMessage& message);
+
+// One line, without its line end, as a message for `reader`; nothing, with the reason in
+// `error`, when it is not a well-formed message meant for that side.
+std::optional<ViewerMessage> ParseViewerMessage(std::string_view line, ViewerSide reader,
+                                                std::string& error);
+
+// Cuts a byte stream into lines and parses them. A line that is too long or malformed is
+// refused: its reason goes to the log, and reading goes on with the next line.
+class ViewerMessageReader {
+public:
+    using Log = std::function<void(const std::string&)>;
+    ViewerMessageReader(ViewerSide side, Log log) : side_(side), log_(std::move(log)) {}
+
+    std::vector<ViewerMessage> Feed(std::string_view bytes);
+
+private:
+    ViewerSide side_;
+    Log log_;
+    std::string line_;
+    bool skipping_ = false;  // inside an oversized line, until its end
+};
+
+}  // namespace vistela

@@ -1,0 +1,183 @@
+// SPDX-License-Identifier: MIT
+// The viewer's window: controls at their designed places, commands obeyed, events reported.
+#include "notifier/frmView.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLocalSocket>
+#include <QPainter>
+#include <QPixmap>
+#include <QScreen>
+#include <QToolButton>
+#include <QUrl>
+#include <QWebEngineView>
+
+#include "common/Twips.h"
+#include "common/platform/qt/QtBrowser.h"
+#include "common/platform/qt/QtText.h"
+#include "notifier/WindowDesign.h"
+
+namespace vistela {
+namespace {
+
+// The notifier's panes never show an error page and let the user follow links.
+constexpr PanePolicy kPanePolicy{.showErrorPage = false, .refuseLinkClicks = false};
+
+// The cross on the hide button.
+QIcon CrossPicture(int side) {
+    QPixmap pixmap(side, side);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(64, 64, 64), std::max(2, side / 8), Qt::SolidLine, Qt::RoundCap));
+    const int m = side / 4;
+    painter.drawLine(m, m, side - m, side - m);
+    painter.drawLine(side - m, m, m, side - m);
+    return QIcon(pixmap);
+}
+
+void Place(QWidget* control, const TwipsRect& r, double dpi) {
+    control->setGeometry(TwipsToPixels(r.left, dpi), TwipsToPixels(r.top, dpi),
+                         TwipsToPixels(r.width, dpi), TwipsToPixels(r.height, dpi));
+}
+
+}  // namespace
+
+frmView::frmView(qintptr channel, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      reader_(ViewerSide::Viewer,
+              [](const std::string& reason) { qWarning("vistela viewer: %s", reason.c_str()); }) {
+    setObjectName(QStringLiteral("frmView"));
+    setWindowTitle(QString());
+    BuildControls();
+
+    channel_ = new QLocalSocket(this);
+    channel_->setSocketDescriptor(channel);
+    connect(channel_, &QLocalSocket::readyRead, this, &frmView::OnReadyRead);
+    // Without its resident the viewer has nothing to show.
+    connect(channel_, &QLocalSocket::disconnected, this, [] { QCoreApplication::exit(0); });
+    connect(cmdMini_, &QToolButton::clicked, this, [this] { Report({ViewerVerb::Mini}); });
+    // Wherever the user went in the info pane, the resident shows it there again next time.
+    connect(WebBrowser1_, &QWebEngineView::urlChanged, this, [this](const QUrl& url) {
+        if (url.isEmpty()) return;
+        ViewerMessage message{ViewerVerb::Address};
+        message.url = url.toEncoded().toStdString();
+        Report(message);
+    });
+}
+
+frmView::~frmView() = default;
+
+double frmView::Dpi() const {
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    return s ? s->logicalDotsPerInch() : 96.0;
+}
+
+void frmView::BuildControls() {
+    const double dpi = Dpi();
+    setFixedSize(TwipsToPixels(kNotifierClientWidth, dpi),
+                 TwipsToPixels(kNotifierClientHeight, dpi));
+
+    WebBrowser1_ = new QWebEngineView(this);
+    WebBrowser1_->setObjectName(QStringLiteral("WebBrowser1"));
+    Place(WebBrowser1_, kWebBrowser1Place, dpi);
+    WebPub_ = new QWebEngineView(this);
+    WebPub_->setObjectName(QStringLiteral("WebPub"));
+    Place(WebPub_, kWebPubPlace, dpi);
+
+    cmdMini_ = new QToolButton(this);
+    cmdMini_->setObjectName(QStringLiteral("cmdMini"));
+    Place(cmdMini_, kCmdMiniPlace, dpi);
+    cmdMini_->setIcon(CrossPicture(cmdMini_->width()));
+    cmdMini_->setIconSize(cmdMini_->size() * 3 / 4);
+    cmdMini_->setAutoRaise(false);
+    cmdMini_->raise();
+
+    setTabOrder(cmdMini_, WebBrowser1_);
+    setTabOrder(WebBrowser1_, WebPub_);
+
+    info_.browser = new QtBrowser(WebBrowser1_, kPanePolicy, this);
+    info_.browser->SetListener(&info_);
+    pub_.browser = new QtBrowser(WebPub_, kPanePolicy, this);
+    pub_.browser->SetListener(&pub_);
+    // Links that ask for a window of their own open in the desktop's browser.
+    info_.browser->OpenNewWindowsWith(&launcher_);
+    pub_.browser->OpenNewWindowsWith(&launcher_);
+}
+
+void frmView::MoveTo(float leftTwips, float topTwips) {
+    const double dpi = Dpi();
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QPoint origin = s ? s->geometry().topLeft() : QPoint();
+    move(origin + QPoint(TwipsToPixels(leftTwips, dpi), TwipsToPixels(topTwips, dpi)));
+}
+
+void frmView::OnReadyRead() {
+    const QByteArray bytes = channel_->readAll();
+    for (const ViewerMessage& message :
+         reader_.Feed(std::string_view(bytes.data(), bytes.size()))) {
+        Obey(message);
+    }
+}
+
+void frmView::Obey(const ViewerMessage& message) {
+    switch (message.verb) {
+        case ViewerVerb::Move:
+            MoveTo(message.left, message.top);
+            break;
+        case ViewerVerb::Show:
+            show();
+            raise();
+            break;
+        case ViewerVerb::Hide:
+            hide();
+            break;
+        case ViewerVerb::Topmost:
+            // The window carries the stay-on-top hint from its creation; bring it to the front.
+            raise();
+            break;
+        case ViewerVerb::Navigate:
+            (message.pane == ViewerPane::Info ? info_ : pub_).browser->Navigate(message.url);
+            break;
+        case ViewerVerb::Quit:
+            hide();
+            QCoreApplication::exit(0);
+            break;
+        default:
+            break;  // reports are never read on this side
+    }
+}
+
+void frmView::Report(const ViewerMessage& message) {
+    const std::string line = EncodeViewerMessage(message);
+    channel_->write(line.data(), static_cast<qint64>(line.size()));
+    channel_->flush();
+}
+
+void frmView::Pane::OnDocumentComplete() {
+    browser->AttachDocument(this);
+    window_.Report({ViewerVerb::Complete, id_});
+}
+
+void frmView::Pane::OnNavigateError() {
+    window_.Report({ViewerVerb::Failed, id_});
+}
+
+void frmView::Pane::OnContextMenu() {
+    window_.Report({ViewerVerb::Menu, id_});
+}
+
+void frmView::closeEvent(QCloseEvent* event) {
+    // Whoever asks, the resident decides: it asks the user first.
+    event->ignore();
+    Report({ViewerVerb::Close});
+}
+
+void frmView::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        Report({ViewerVerb::Activated});
+    }
+}
+
+}  // namespace vistela

@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: MIT
+// The notifier's window, in the viewer process: the two browser panes and the hide button.
+// It keeps no state of the notifier: it obeys the resident's commands and reports what
+// happens, over the channel the resident started it with.
+#pragma once
+
+#include <QWidget>
+
+#include "common/platform/Browser.h"
+#include "common/platform/qt/QtLauncher.h"
+#include "notifier/ViewerProtocol.h"
+
+class QLocalSocket;
+class QToolButton;
+class QWebEngineView;
+
+namespace vistela {
+
+class QtBrowser;
+
+class frmView final : public QWidget {
+    Q_OBJECT
+public:
+    // Talks over the connected local socket `channel` (taken over); ends the application
+    // when the resident closes its end.
+    explicit frmView(qintptr channel, QWidget* parent = nullptr);
+    ~frmView() override;
+
+    // Places the window's top-left corner, in twips from the screen's.
+    void MoveTo(float leftTwips, float topTwips);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    // Receives the events of one pane and of its document, and reports them.
+    class Pane final : public BrowserEvents, public DocumentEvents {
+    public:
+        Pane(frmView& window, ViewerPane id) : window_(window), id_(id) {}
+        void OnDocumentComplete() override;
+        void OnNavigateError() override;
+        void OnContextMenu() override;
+        QtBrowser* browser = nullptr;
+
+    private:
+        frmView& window_;
+        ViewerPane id_;
+    };
+
+    void BuildControls();
+    void Obey(const ViewerMessage& message);
+    void Report(const ViewerMessage& message);
+    void OnReadyRead();
+    double Dpi() const;
+
+    QWebEngineView* WebBrowser1_ = nullptr;
+    QWebEngineView* WebPub_ = nullptr;
+    QToolButton* cmdMini_ = nullptr;
+    Pane info_{*this, ViewerPane::Info};
+    Pane pub_{*this, ViewerPane::Pub};
+    QLocalSocket* channel_ = nullptr;
+    ViewerMessageReader reader_;
+    QtLauncher launcher_;  // links that ask for a window of their own go to the desktop
+};
+
+}  // namespace vistela

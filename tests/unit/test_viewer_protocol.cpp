@@ -1,0 +1,157 @@
+// SPDX-License-Identifier: MIT
+// The messages between the resident notifier and its viewer: each one read back as sent, by
+// the side it is meant for only; malformed and oversized lines refused with a logged reason.
+#include <gtest/gtest.h>
+
+#include "notifier/ViewerProtocol.h"
+
+namespace vistela {
+namespace {
+
+struct RoundTrip {
+    const char* name;
+    ViewerMessage message;
+    ViewerSide reader;
+    const char* line;
+};
+
+class ViewerMessageRoundTrip : public ::testing::TestWithParam<RoundTrip> {};
+
+TEST_P(ViewerMessageRoundTrip, ReadsBackWhatWasSent) {
+    const RoundTrip& c = GetParam();
+    const std::string line = EncodeViewerMessage(c.message);
+    EXPECT_EQ(line, c.line);
+    std::string error;
+    const auto read =
+        ParseViewerMessage(std::string_view(line).substr(0, line.size() - 1), c.reader, error);
+    ASSERT_TRUE(read) << error;
+    EXPECT_EQ(read->verb, c.message.verb);
+    EXPECT_EQ(read->pane, c.message.pane);
+    EXPECT_EQ(read->left, c.message.left);
+    EXPECT_EQ(read->top, c.message.top);
+    EXPECT_EQ(read->url, c.message.url);
+
+    // The other side refuses it.
+    const ViewerSide other =
+        c.reader == ViewerSide::Viewer ? ViewerSide::Resident : ViewerSide::Viewer;
+    EXPECT_FALSE(
+        ParseViewerMessage(std::string_view(line).substr(0, line.size() - 1), other, error));
+}
+
+using V = ViewerVerb;
+using P = ViewerPane;
+ViewerMessage M(V verb, P pane = P::Info, float left = 0, float top = 0, std::string url = {}) {
+    return {verb, pane, left, top, std::move(url)};
+}
+constexpr auto kToViewer = ViewerSide::Viewer;
+constexpr auto kToResident = ViewerSide::Resident;
+
+INSTANTIATE_TEST_SUITE_P(
+    EachMessage, ViewerMessageRoundTrip,
+    ::testing::Values(
+        RoundTrip{"Move", M(V::Move, P::Info, 11835.5f, -60, ""), kToViewer, "move 11835.5 -60\n"},
+        RoundTrip{"Show", M(V::Show), kToViewer, "show\n"},
+        RoundTrip{"Hide", M(V::Hide), kToViewer, "hide\n"},
+        RoundTrip{"Topmost", M(V::Topmost), kToViewer, "topmost\n"},
+        RoundTrip{"NavigateInfo", M(V::Navigate, P::Info, 0, 0, "http://127.0.0.1:8470/a b?c=é"),
+                  kToViewer, "navigate info http://127.0.0.1:8470/a b?c=é\n"},
+        RoundTrip{"NavigatePub",
+                  M(V::Navigate, P::Pub, 0, 0, "http://127.0.0.1:8470/vistela/pub.html"), kToViewer,
+                  "navigate pub http://127.0.0.1:8470/vistela/pub.html\n"},
+        RoundTrip{"Quit", M(V::Quit), kToViewer, "quit\n"},
+        RoundTrip{"Mini", M(V::Mini), kToResident, "mini\n"},
+        RoundTrip{"MenuPub", M(V::Menu, P::Pub), kToResident, "menu pub\n"},
+        RoundTrip{"CompleteInfo", M(V::Complete, P::Info), kToResident, "complete info\n"},
+        RoundTrip{"FailedPub", M(V::Failed, P::Pub), kToResident, "failed pub\n"},
+        RoundTrip{"Address", M(V::Address, P::Info, 0, 0, "http://example.test/followed"),
+                  kToResident, "address http://example.test/followed\n"},
+        RoundTrip{"Activated", M(V::Activated), kToResident, "activated\n"},
+        RoundTrip{"Close", M(V::Close), kToResident, "close\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct Malformed {
+    const char* name;
+    const char* line;
+    ViewerSide reader;
+};
+
+class MalformedViewerMessage : public ::testing::TestWithParam<Malformed> {};
+
+TEST_P(MalformedViewerMessage, IsRefusedWithAReason) {
+    std::string error;
+    EXPECT_FALSE(ParseViewerMessage(GetParam().line, GetParam().reader, error));
+    EXPECT_FALSE(error.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, MalformedViewerMessage,
+    ::testing::Values(Malformed{"Empty", "", kToViewer},
+                      Malformed{"UnknownVerb", "launch /bin/sh", kToViewer},
+                      Malformed{"VerbInOtherCase", "SHOW", kToViewer},
+                      Malformed{"ArgumentToShow", "show now", kToViewer},
+                      Malformed{"TrailingBlank", "hide ", kToViewer},
+                      Malformed{"MoveOneNumber", "move 12", kToViewer},
+                      Malformed{"MoveThreeNumbers", "move 1 2 3", kToViewer},
+                      Malformed{"MoveNotANumber", "move 1 two", kToViewer},
+                      Malformed{"MoveInfinite", "move inf 0", kToViewer},
+                      Malformed{"MoveFarOff", "move 1e30 0", kToViewer},
+                      Malformed{"NavigateNoPane", "navigate http://x/", kToViewer},
+                      Malformed{"NavigateNoAddress", "navigate info", kToViewer},
+                      Malformed{"NavigateEmptyAddress", "navigate pub ", kToViewer},
+                      Malformed{"ControlCharacter", "navigate info http://x/\r", kToViewer},
+                      Malformed{"NulInAddress", "address http://x/\x01y", kToResident},
+                      Malformed{"CompleteUnknownPane", "complete test", kToResident},
+                      Malformed{"CompleteExtra", "complete info pub", kToResident},
+                      Malformed{"MenuNoPane", "menu", kToResident}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class ViewerMessageReaderTest : public ::testing::Test {
+protected:
+    std::vector<std::string> logged;
+    ViewerMessageReader reader{ViewerSide::Viewer,
+                               [this](const std::string& text) { logged.push_back(text); }};
+};
+
+TEST_F(ViewerMessageReaderTest, LinesSplitAcrossReadsAndSeveralInOneRead) {
+    EXPECT_TRUE(reader.Feed("sh").empty());
+    auto messages = reader.Feed("ow\nhide\nnavigate info http://127.0.0.1/");
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].verb, ViewerVerb::Show);
+    EXPECT_EQ(messages[1].verb, ViewerVerb::Hide);
+    messages = reader.Feed("x\n");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].url, "http://127.0.0.1/x");
+    EXPECT_TRUE(logged.empty());
+}
+
+TEST_F(ViewerMessageReaderTest, MalformedLineIsLoggedAndTheNextOneObeyed) {
+    const auto messages = reader.Feed("mini\nshow\n");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].verb, ViewerVerb::Show);
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("not for this side"), std::string::npos) << logged[0];
+}
+
+TEST_F(ViewerMessageReaderTest, OversizedLineIsRefusedWholeEvenInPieces) {
+    const std::string address(kMaxViewerMessage, 'a');
+    // The line's first bytes are a well-formed beginning; its length alone refuses it.
+    EXPECT_TRUE(reader.Feed("navigate info http://" + address.substr(0, 100)).empty());
+    EXPECT_TRUE(reader.Feed(address).empty());
+    const auto messages = reader.Feed(address + "\nshow\n");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].verb, ViewerVerb::Show);
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("longer than"), std::string::npos) << logged[0];
+}
+
+TEST_F(ViewerMessageReaderTest, LongestMessageIsAccepted) {
+    const std::string prefix = "navigate pub ";
+    const std::string address(kMaxViewerMessage - prefix.size() - 1, 'a');
+    const auto messages = reader.Feed(prefix + address + "\n");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].url, address);
+    EXPECT_TRUE(logged.empty());
+}
+
+}  // namespace
+}  // namespace vistela
