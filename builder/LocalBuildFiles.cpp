@@ -2,72 +2,23 @@
 // The files of a local build: where they may go, and how they replace the old ones safely.
 #include "builder/LocalBuildFiles.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <fstream>
-#include <random>
 #include <system_error>
 
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
+#include "common/NewFile.h"
 
 namespace vistela {
 namespace {
 
 namespace fs = std::filesystem;
 
-#ifdef _WIN32
-int OpenExclusive(const fs::path& path) {
-    return ::_wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
-}
-long WriteSome(int fd, const char* data, std::size_t size) {
-    return ::_write(fd, data, static_cast<unsigned>(size));
-}
-bool SyncFile(int fd) {
-    return ::_commit(fd) == 0;
-}
-bool CloseFile(int fd) {
-    return ::_close(fd) == 0;
-}
-#else
-int OpenExclusive(const fs::path& path) {
-    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-}
-long WriteSome(int fd, const char* data, std::size_t size) {
-    return ::write(fd, data, size);
-}
-bool SyncFile(int fd) {
-    return ::fsync(fd) == 0;
-}
-bool CloseFile(int fd) {
-    return ::close(fd) == 0;
-}
-#endif
-
-bool WriteAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const long n = WriteSome(fd, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // Copies the whole of `in` into `fd`.
 bool CopyStream(std::istream& in, int fd) {
     char buffer[64 * 1024];
     while (in) {
         in.read(buffer, sizeof buffer);
-        if (!WriteAll(fd, buffer, static_cast<std::size_t>(in.gcount()))) return false;
+        if (!WriteAllTo(fd, buffer, static_cast<std::size_t>(in.gcount()))) return false;
     }
     return !in.bad();
 }
@@ -118,27 +69,10 @@ bool StagedFile::Create(const fs::path* source) {
         if (!in) return false;
     }
 
-    std::random_device seed;
-    std::mt19937_64 random(seed());
-    int fd = -1;
-    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        char suffix[24];
-        std::snprintf(suffix, sizeof suffix, ".%016llx.new",
-                      static_cast<unsigned long long>(random()));
-        fs::path name(".");
-        name += target_.filename().native();
-        name += suffix;
-        staged_ = target_.parent_path() / name;
-        fd = OpenExclusive(staged_);
-        if (fd < 0 && errno != EEXIST) break;
-    }
-    if (fd < 0) {
-        staged_.clear();
-        return false;
-    }
+    const int fd = CreateFileBeside(target_, ".new", 0666, staged_);
+    if (fd < 0) return false;
     bool ok = source == nullptr || CopyStream(in, fd);
-    ok = ok && SyncFile(fd);
-    ok = CloseFile(fd) && ok;
+    ok = SyncAndClose(fd) && ok;
     if (ok && mode != fs::perms::unknown) {
         std::error_code error;
         fs::permissions(staged_, mode, error);

@@ -5,15 +5,13 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <cerrno>
-#include <cstdio>
 #include <filesystem>
 #include <optional>
-#include <random>
 #include <string_view>
 #include <vector>
 
 #include "common/Convert.h"
+#include "common/NewFile.h"
 #include "common/Paths.h"
 #include "common/TextEncoding.h"
 #include "common/platform/SettingsFile.h"
@@ -171,34 +169,9 @@ std::optional<std::string> LookUp(const std::vector<Line>& lines, std::string_vi
 // ----- Atomic replacement -----
 
 #ifdef _WIN32
-int OpenExclusive(const fs::path& path, int mode) {
-    return ::_wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY,
-                    mode & (_S_IREAD | _S_IWRITE));
-}
-long WriteSome(int fd, const char* data, std::size_t size) {
-    return ::_write(fd, data, static_cast<unsigned>(size));
-}
-bool SyncFile(int fd) {
-    return ::_commit(fd) == 0;
-}
-bool CloseFile(int fd) {
-    return ::_close(fd) == 0;
-}
 void KeepOwnerAndMode(int, const fs::path&) {}
 void SyncFolder(const fs::path&) {}
 #else
-int OpenExclusive(const fs::path& path, int mode) {
-    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
-}
-long WriteSome(int fd, const char* data, std::size_t size) {
-    return ::write(fd, data, size);
-}
-bool SyncFile(int fd) {
-    return ::fsync(fd) == 0;
-}
-bool CloseFile(int fd) {
-    return ::close(fd) == 0;
-}
 // The new file takes the old one's permission bits exactly (the creation mask does not apply)
 // and, where allowed, its owner.
 void KeepOwnerAndMode(int fd, const fs::path& original) {
@@ -222,35 +195,14 @@ void SyncFolder(const fs::path& folder) {
 // target. On any failure the temporary file is removed and the target is untouched.
 bool ReplaceFile(const fs::path& target, const std::string& content) {
     const fs::path folder = target.parent_path();
-    std::random_device seed;
-    std::mt19937_64 random(seed());
     const bool exists = fs::exists(target);
 
     fs::path tempPath;
-    int fd = -1;
-    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        char suffix[20];
-        std::snprintf(suffix, sizeof suffix, ".%016llx", static_cast<unsigned long long>(random()));
-        tempPath = folder / (fs::path(".") += target.filename() += fs::path(suffix) += ".tmp");
-        fd = OpenExclusive(tempPath, 0666);
-        if (fd < 0 && errno != EEXIST) return false;
-    }
+    const int fd = CreateFileBeside(target, ".tmp", 0666, tempPath);
     if (fd < 0) return false;
-
-    bool ok = true;
     if (exists) KeepOwnerAndMode(fd, target);
-    std::size_t written = 0;
-    while (ok && written < content.size()) {
-        const long n = WriteSome(fd, content.data() + written, content.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = false;
-        } else {
-            written += static_cast<std::size_t>(n);
-        }
-    }
-    ok = ok && SyncFile(fd);
-    ok = CloseFile(fd) && ok;
+    bool ok = WriteAllTo(fd, content.data(), content.size());
+    ok = SyncAndClose(fd) && ok;
 
     std::error_code error;
     if (ok) {
