@@ -15,6 +15,7 @@
 #include "common/Twips.h"
 #include "common/platform/qt/QtBrowser.h"
 #include "common/platform/qt/QtText.h"
+#include "common/platform/qt/WindowState.h"
 #include "notifier/WindowDesign.h"
 
 namespace vistela {
@@ -125,13 +126,16 @@ void frmView::Obey(const ViewerMessage& message) {
         case ViewerVerb::Show:
             show();
             raise();
+            KeepAboveWithoutTaskBarButton(this);
             break;
         case ViewerVerb::Hide:
             hide();
             break;
         case ViewerVerb::Topmost:
-            // The window carries the stay-on-top hint from its creation; bring it to the front.
+            // The stay-on-top hint of its creation is not enough: a window manager may have
+            // dropped the state since, so it is asked for again.
             raise();
+            KeepAboveWithoutTaskBarButton(this);
             break;
         case ViewerVerb::Navigate:
             (message.pane == ViewerPane::Info ? info_ : pub_).browser->Navigate(message.url);
