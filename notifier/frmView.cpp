@@ -124,6 +124,8 @@ void frmView::Obey(const ViewerMessage& message) {
             MoveTo(message.left, message.top);
             break;
         case ViewerVerb::Show:
+            // A window the window manager minimised comes back in its normal state.
+            if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
             show();
             raise();
             KeepAboveWithoutTaskBarButton(this);
@@ -178,6 +180,8 @@ void frmView::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
         Report({ViewerVerb::Activated});
+    } else if (event->type() == QEvent::WindowStateChange) {
+        Report({isMinimized() ? ViewerVerb::Minimized : ViewerVerb::Restored});
     }
 }
 
