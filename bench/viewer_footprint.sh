@@ -37,7 +37,7 @@ site=${site%/}
 build=$(dirname "$vistela")/..
 : "${E2E_XSELECTION:=$build/tests/e2e/e2e_xselection}"
 : "${E2E_XCOLOURS:=$build/tests/e2e/e2e_xcolours}"
-: "${E2E_SITESERVER:=$build/tools/siteserver/vistela-siteserver}"
+: "${E2E_SITESERVER:=$here/../tools/siteserver.py}"
 # shellcheck source-path=SCRIPTDIR source=../tests/e2e/lib.sh
 source "$here/../tests/e2e/lib.sh"
 # shellcheck source-path=SCRIPTDIR source=../tests/e2e/lib_viewer.sh

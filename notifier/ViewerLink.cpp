@@ -148,6 +148,10 @@ void ViewerLink::Obey(const ViewerMessage& message) {
         case ViewerVerb::Close:
             events_.OnViewerCloseRequest();
             break;
+        case ViewerVerb::Minimized:
+        case ViewerVerb::Restored:
+            events_.OnViewerMinimized(message.verb == ViewerVerb::Minimized);
+            break;
         case ViewerVerb::Complete:
             if (pane.listener_ != nullptr) pane.listener_->OnDocumentComplete();
             break;

@@ -25,6 +25,8 @@ public:
     virtual void OnViewerMini() = 0;
     virtual void OnViewerActivated() = 0;
     virtual void OnViewerCloseRequest() = 0;
+    // The window manager minimised (true) or restored (false) the window.
+    virtual void OnViewerMinimized(bool minimized) = 0;
 };
 
 // How long a hidden window's viewer is kept before it ends.

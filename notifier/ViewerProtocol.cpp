@@ -31,6 +31,8 @@ constexpr VerbInfo kVerbs[] = {
     {ViewerVerb::Address, "address", ViewerSide::Resident},
     {ViewerVerb::Activated, "activated", ViewerSide::Resident},
     {ViewerVerb::Close, "close", ViewerSide::Resident},
+    {ViewerVerb::Minimized, "minimized", ViewerSide::Resident},
+    {ViewerVerb::Restored, "restored", ViewerSide::Resident},
 };
 
 const VerbInfo* FindVerb(std::string_view word) {

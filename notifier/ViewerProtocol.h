@@ -31,6 +31,8 @@ enum class ViewerVerb {
     Address,    // address URL: the address the info pane now shows
     Activated,  // activated: the window became the active window
     Close,      // close: the window was asked to close
+    Minimized,  // minimized: the window manager minimised the window
+    Restored,   // restored: the window manager restored it
 };
 
 enum class ViewerPane { Info, Pub };  // WebBrowser1, WebPub

@@ -239,6 +239,12 @@ void frmMenu::OnViewerActivated() {
     logic_->Activate();
 }
 
+void frmMenu::OnViewerMinimized(bool minimized) {
+    // The window manager's own minimise (its button, "minimise all", show desktop) counts as
+    // the notifier's: the rotation pauses, and a tray click hides the window.
+    minimized_ = minimized;
+}
+
 void frmMenu::OnViewerCloseRequest() {
     // A close request of the window is one of the notifier's: it asks first.
     close();

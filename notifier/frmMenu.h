@@ -65,6 +65,7 @@ public:
     void OnViewerMini() override;
     void OnViewerActivated() override;
     void OnViewerCloseRequest() override;
+    void OnViewerMinimized(bool minimized) override;
 
     // The configuration window while it is open.
     QWidget* Configuration() const;

@@ -15,6 +15,7 @@
 #include "common/Twips.h"
 #include "common/platform/qt/QtBrowser.h"
 #include "common/platform/qt/QtText.h"
+#include "common/platform/qt/WindowState.h"
 #include "notifier/WindowDesign.h"
 
 namespace vistela {
@@ -126,15 +127,20 @@ void frmView::Obey(const ViewerMessage& message) {
             MoveTo(message.left, message.top);
             break;
         case ViewerVerb::Show:
+            // A window the window manager minimised comes back in its normal state.
+            if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
             show();
             raise();
+            KeepAboveWithoutTaskBarButton(this);
             break;
         case ViewerVerb::Hide:
             hide();
             break;
         case ViewerVerb::Topmost:
-            // The window carries the stay-on-top hint from its creation; bring it to the front.
+            // The stay-on-top hint of its creation is not enough: a window manager may have
+            // dropped the state since, so it is asked for again.
             raise();
+            KeepAboveWithoutTaskBarButton(this);
             break;
         case ViewerVerb::Navigate:
             (message.pane == ViewerPane::Info ? info_ : pub_).browser->Navigate(message.url);
@@ -177,6 +183,8 @@ void frmView::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
         Report({ViewerVerb::Activated});
+    } else if (event->type() == QEvent::WindowStateChange) {
+        Report({isMinimized() ? ViewerVerb::Minimized : ViewerVerb::Restored});
     }
 }
 

@@ -20,6 +20,7 @@ E2E_POLL=${E2E_POLL:-0.1}
 E2E_TMP=""
 E2E_XVFB_PID=""
 E2E_TRAYER_PID=""
+E2E_WM_PID=""
 E2E_PANEL=""
 E2E_SITE_PID=""
 E2E_SITE_LOG=""
@@ -159,6 +160,7 @@ e2e_cleanup() {
     e2e_stop_app
     [[ -n $E2E_SITE_PID ]] && e2e_end_pids "$E2E_SITE_PID"
     [[ -n $E2E_TRAYER_PID ]] && e2e_end_pids "$E2E_TRAYER_PID"
+    [[ -n $E2E_WM_PID ]] && e2e_end_pids "$E2E_WM_PID"
     [[ -n $E2E_XVFB_PID ]] && e2e_end_pids "$E2E_XVFB_PID"
     wait 2>/dev/null
     if [[ -n $E2E_TMP ]]; then
@@ -276,6 +278,21 @@ e2e_start_tray() {
     e2e_await 20 "trayer's panel window" e2e_panel_found
     E2E_PANEL=$E2E_FOUND
     e2e_log "trayer manages the tray, panel $E2E_PANEL (pid $E2E_TRAYER_PID)"
+}
+
+e2e_wm_running() {
+    e2e_alive "$E2E_WM_PID" || e2e_fail "openbox ended at start-up"
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
+
+# Starts openbox with its default settings and waits until it manages the screen.
+e2e_start_openbox() {
+    command -v openbox >/dev/null || e2e_fail "missing tool: openbox"
+    mkdir -p "$E2E_TMP/config/openbox"
+    openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1 &
+    E2E_WM_PID=$!
+    e2e_await 20 "openbox to manage the screen" e2e_wm_running
+    e2e_log "openbox manages the screen (pid $E2E_WM_PID)"
 }
 
 # ---------------------------------------------------------------------------------------------

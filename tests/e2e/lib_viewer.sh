@@ -50,15 +50,31 @@ change_info() {
     mv -f "$root/e2e/next.html" "$root$INFO_PATH"
 }
 
-# ev_setup VISTELA: everything but the app: the folders, the first info page, the X server, the
-# tray host and the site server.
+# ev_setup VISTELA [openbox]: everything but the app: the folders, the first info page, the X
+# server (with openbox managing its windows when asked), the tray host and the site server.
 ev_setup() {
     e2e_init
     ev_prepare "$1"
     change_info
     e2e_start_x
+    [[ ${2:-} == openbox ]] && e2e_start_openbox
     e2e_start_tray
     ev_start_site
+}
+
+# ev_window_states WINDOW: prints the window's _NET_WM_STATE atoms, one a line.
+ev_window_states() {
+    xprop -id "$1" _NET_WM_STATE 2>/dev/null | sed 's/^[^=]*= *//; s/, */\n/g' | grep '^_NET'
+}
+
+# ev_has_states WINDOW ATOM...: condition: the window's state holds every ATOM.
+ev_has_states() {
+    local window=$1 states atom
+    shift
+    states=$(ev_window_states "$window")
+    for atom in "$@"; do
+        grep -qx "$atom" <<<"$states" || { echo "state of $window: ${states//$'\n'/ }" && return 1; }
+    done
 }
 
 # Serves the site's copy, with the control endpoint, on the binary's port (site_port).
@@ -80,10 +96,10 @@ fail_next_request() {
 }
 
 # Condition: the app has the notifier's window, known by its designed size (the configuration
-# window may be open beside it), mapped or not. E2E_FOUND is "id x y width height map-state".
+# window may be open beside it), mapped or not, framed by a window manager or not. E2E_FOUND is "id x y width height map-state".
 notifier_window() {
     local id g x y w h m o
-    for id in $(e2e_app_toplevels); do
+    for id in $(e2e_app_windows); do
         g=$(e2e_geometry "$id") || continue
         read -r x y w h m o <<<"$g"
         [[ $o == no && $w == $((WINDOW_SIZE[0] * DPI / 1440)) &&

@@ -66,6 +66,8 @@ e2e_start_app "$app_dir/Vistela"
 e2e_await "$START_LIMIT" "the tray icon to dock in trayer" e2e_icon_docked
 icon=$E2E_FOUND
 e2e_await "$START_LIMIT" "both panes painted at start-up" panes_painted
+ev_has_states "${E2E_FOUND%% *}" _NET_WM_STATE_ABOVE _NET_WM_STATE_SKIP_TASKBAR ||
+    e2e_fail "the window does not ask to stay above the others without a task-bar button"
 e2e_await 20 "the viewer process" viewer_running
 first_viewer=$E2E_FOUND
 grep -q 'libQt6WebEngineCore' "/proc/$first_viewer/maps" ||

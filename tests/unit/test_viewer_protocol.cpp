@@ -66,7 +66,9 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTrip{"Address", M(V::Address, P::Info, 0, 0, "http://example.test/followed"),
                   kToResident, "address http://example.test/followed\n"},
         RoundTrip{"Activated", M(V::Activated), kToResident, "activated\n"},
-        RoundTrip{"Close", M(V::Close), kToResident, "close\n"}),
+        RoundTrip{"Close", M(V::Close), kToResident, "close\n"},
+        RoundTrip{"Minimized", M(V::Minimized), kToResident, "minimized\n"},
+        RoundTrip{"Restored", M(V::Restored), kToResident, "restored\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct Malformed {
