@@ -41,7 +41,7 @@ struct ViewerMessage {
     ViewerVerb verb = ViewerVerb::Show;
     ViewerPane pane = ViewerPane::Info;  // navigate, complete, failed, menu
     float left = 0, top = 0;             // move
-    std::string url;                     // navigate, address
+    std::string url{};                   // navigate, address
 };
 
 // Who reads the messages: the viewer takes commands, the resident takes reports.

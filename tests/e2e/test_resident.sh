@@ -8,7 +8,7 @@
 #
 # usage: test_resident.sh <path-to-Vistela>
 # E2E_SITE: the site address the binary was built with (default http://127.0.0.1:8470).
-# E2E_XSELECTION, E2E_SITESERVER: see lib.sh. E2E_PIXELS: the e2e_pixels probe.
+# E2E_XSELECTION, E2E_SITESERVER: see lib.sh. E2E_XCOLOURS: the e2e_xcolours probe.
 set -u
 
 # shellcheck source-path=SCRIPTDIR
@@ -27,10 +27,10 @@ readonly HEADER_COLOUR=2f80b7
 readonly HEADER_X=250 HEADER_Y=2
 readonly NOTICE="Vistela ne trouve pas de zone de notification sur ce bureau"
 
-E2E_PIXELS=${E2E_PIXELS:-$(command -v e2e_pixels)}
+E2E_XCOLOURS=${E2E_XCOLOURS:-$(command -v e2e_xcolours)}
 
 e2e_init
-[[ -x $E2E_PIXELS ]] || e2e_fail "set E2E_PIXELS to the e2e_pixels probe (built in tests/e2e)"
+[[ -x $E2E_XCOLOURS ]] || e2e_fail "set E2E_XCOLOURS to the e2e_xcolours probe (built in tests/e2e)"
 
 app_dir="$E2E_TMP/app"
 mkdir -p "$app_dir"
@@ -72,9 +72,11 @@ main_window_placed() {
 # shows_info_page ID: condition: window ID shows the info page: its header colour where the
 # header lies, and a page's many colours rather than a blank pane.
 shows_info_page() {
-    local colour colours
-    colour=$("$E2E_PIXELS" "$1" "$HEADER_X" "$HEADER_Y") || return 1
-    colours=$("$E2E_PIXELS" "$1") || return 1
+    local x y w h colour colours
+    read -r x y w h _ <<<"$(e2e_geometry "$1")" || return 1
+    colour=$("$E2E_XCOLOURS" $((x + HEADER_X)) $((y + HEADER_Y)) 1 1 | sed -n '2s/ .*//p')
+    colours=$("$E2E_XCOLOURS" "$x" "$y" "$w" "$h" | sed -n '1s/^colours //p')
+    [[ -n $colour && -n $colours ]] || return 1
     echo "window $1: colour $colour at $HEADER_X,$HEADER_Y, $colours colours"
     [[ $colour == "$HEADER_COLOUR" ]] && ((colours > 20))
 }

@@ -15,7 +15,7 @@ QtWake::QtWake(WakeEvents& listener, WakeClocks clocks, QObject* parent)
     connect(&timer_, &QTimer::timeout, this, &QtWake::Sample);
     timer_.start(kSampleInterval);
     if (QNetworkInformation::loadDefaultBackend() ||
-        QNetworkInformation::load(QNetworkInformation::Feature::Reachability)) {
+        QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability)) {
         QNetworkInformation* info = QNetworkInformation::instance();
         online_ = info->reachability() == QNetworkInformation::Reachability::Online;
         connect(info, &QNetworkInformation::reachabilityChanged, this,
