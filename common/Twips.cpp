@@ -14,4 +14,12 @@ double PixelsToTwips(double pixels, double dpi) {
     return pixels * kTwipsPerInch / dpi;
 }
 
+int TwipsToDevicePixels(double twips, double dpi, double ratio) {
+    return TwipsToPixels(twips, dpi * ratio);
+}
+
+double DevicePixelsToTwips(double pixels, double dpi, double ratio) {
+    return PixelsToTwips(pixels, dpi * ratio);
+}
+
 }  // namespace vistela

@@ -15,4 +15,11 @@ int TwipsToPixels(double twips, double dpi);
 // Twips for a length in pixels.
 double PixelsToTwips(double pixels, double dpi);
 
+// Device pixels for a length in twips on a screen of `dpi` logical dots per inch and `ratio`
+// device pixels to a logical one, to the nearest device pixel: rounding once, at the end, so
+// that the length is exact at any scale, fractional ones included.
+int TwipsToDevicePixels(double twips, double dpi, double ratio);
+// Twips for a length in device pixels.
+double DevicePixelsToTwips(double pixels, double dpi, double ratio);
+
 }  // namespace vistela

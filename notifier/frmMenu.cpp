@@ -16,6 +16,7 @@
 #include "common/BuildSettings.h"
 #include "common/Twips.h"
 #include "common/platform/System.h"
+#include "common/platform/qt/DevicePixels.h"
 #include "common/platform/qt/QtPictures.h"
 #include "common/platform/qt/QtText.h"
 #include "common/platform/qt/QtTransfer.h"
@@ -129,17 +130,26 @@ void frmMenu::SetMinimized(bool minimized) {
 
 SizeTwips frmMenu::ScreenSize() const {
     const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
-    const QSize size = s ? s->geometry().size() : QSize();
+    // In device pixels: the screen's logical size is rounded at a fractional scale.
+    const QSize size = ScreenSizeInDevicePixels(s);
     const double dpi = Dpi();
-    return {static_cast<float>(PixelsToTwips(size.width(), dpi)),
-            static_cast<float>(PixelsToTwips(size.height(), dpi))};
+    const double ratio = s ? s->devicePixelRatio() : 1.0;
+    return {static_cast<float>(DevicePixelsToTwips(size.width(), dpi, ratio)),
+            static_cast<float>(DevicePixelsToTwips(size.height(), dpi, ratio))};
 }
 
 SizeTwips frmMenu::WindowSize() const {
-    // The viewer's window: frameless, of its designed size in whole pixels.
+    // The viewer's window: frameless, of its designed size in whole logical pixels, which the
+    // toolkit scales to the screen's device pixels.
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
     const double dpi = Dpi();
-    return {static_cast<float>(PixelsToTwips(TwipsToPixels(kNotifierClientWidth, dpi), dpi)),
-            static_cast<float>(PixelsToTwips(TwipsToPixels(kNotifierClientHeight, dpi), dpi))};
+    const double ratio = s ? s->devicePixelRatio() : 1.0;
+    const QSize size = (QSizeF(TwipsToPixels(kNotifierClientWidth, dpi),
+                               TwipsToPixels(kNotifierClientHeight, dpi)) *
+                        ratio)
+                           .toSize();
+    return {static_cast<float>(DevicePixelsToTwips(size.width(), dpi, ratio)),
+            static_cast<float>(DevicePixelsToTwips(size.height(), dpi, ratio))};
 }
 
 void frmMenu::MoveTo(float leftTwips, float topTwips) {

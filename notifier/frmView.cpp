@@ -13,6 +13,7 @@
 #include <QWebEngineView>
 
 #include "common/Twips.h"
+#include "common/platform/qt/DevicePixels.h"
 #include "common/platform/qt/QtBrowser.h"
 #include "common/platform/qt/QtText.h"
 #include "common/platform/qt/WindowState.h"
@@ -107,10 +108,23 @@ void frmView::BuildControls() {
 }
 
 void frmView::MoveTo(float leftTwips, float topTwips) {
+    // Counted in the screen's own pixels, so that the place is exact at a fractional scale.
     const double dpi = Dpi();
     const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
-    const QPoint origin = s ? s->geometry().topLeft() : QPoint();
-    move(origin + QPoint(TwipsToPixels(leftTwips, dpi), TwipsToPixels(topTwips, dpi)));
+    const double ratio = s ? s->devicePixelRatio() : 1.0;
+    place_ = QPoint(TwipsToDevicePixels(leftTwips, dpi, ratio),
+                    TwipsToDevicePixels(topTwips, dpi, ratio));
+    MoveToDevicePixels(this, *place_);
+}
+
+bool frmView::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    // Showing the window, or giving it a new native window (the browser panes may ask for
+    // another kind of surface), places it by the toolkit's logical place.
+    if (place_ && (event->type() == QEvent::Show || event->type() == QEvent::WinIdChange)) {
+        MoveToDevicePixels(this, *place_);
+    }
+    return handled;
 }
 
 void frmView::OnReadyRead() {

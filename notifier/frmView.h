@@ -4,7 +4,9 @@
 // happens, over the channel the resident started it with.
 #pragma once
 
+#include <QPoint>
 #include <QWidget>
+#include <optional>
 
 #include "common/platform/Browser.h"
 #include "common/platform/qt/QtLauncher.h"
@@ -30,6 +32,7 @@ public:
     void MoveTo(float leftTwips, float topTwips);
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
@@ -62,6 +65,9 @@ private:
     QLocalSocket* channel_ = nullptr;
     ViewerMessageReader reader_;
     QtLauncher launcher_;  // links that ask for a window of their own go to the desktop
+    // The window's place in device pixels from its screen's corner, once it has one: told to
+    // the window system again whenever the toolkit may have placed it by its own rounding.
+    std::optional<QPoint> place_;
 };
 
 }  // namespace vistela

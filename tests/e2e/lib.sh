@@ -14,6 +14,10 @@
 # Tools: Xvfb and xauth (Debian xvfb, xauth), trayer, xdotool, xwininfo and xprop (x11-utils),
 # and two programs of the build: the e2e_xselection probe (E2E_XSELECTION) and the site server
 # (E2E_SITESERVER), found on PATH when those are not set.
+#
+# The desktop: E2E_WM=openbox has openbox manage the X server's windows (e2e_start_x starts it;
+# unset, no window manager runs); E2E_DPI=144 (say) gives the server that resolution, as a
+# desktop's Xft.dpi does, which Qt takes as a scale of E2E_DPI / 96.
 
 E2E_POLL=${E2E_POLL:-0.1}
 
@@ -252,6 +256,21 @@ e2e_start_x() {
     export DISPLAY=":$number" XAUTHORITY="$E2E_TMP/Xauthority"
     e2e_await 10 "the X server on $DISPLAY to let us in" e2e_display_open
     e2e_log "Xvfb on $DISPLAY (pid $E2E_XVFB_PID)"
+    if [[ -n ${E2E_DPI:-} ]]; then
+        xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "Xft.dpi:	$E2E_DPI" ||
+            e2e_fail "could not set the X server's resolution to $E2E_DPI dpi"
+        e2e_log "the desktop asks for $E2E_DPI dpi"
+    fi
+    case ${E2E_WM:-} in
+        "") ;;
+        openbox) e2e_start_openbox ;;
+        *) e2e_fail "unknown window manager E2E_WM=$E2E_WM" ;;
+    esac
+}
+
+# True when a window manager manages the X server's windows.
+e2e_managed() {
+    [[ -n $E2E_WM_PID ]]
 }
 
 e2e_tray_owned() {
@@ -418,12 +437,19 @@ e2e_icon_gone() {
     return 1
 }
 
-# Prints the app's top-level windows (direct children of the root window).
+# Prints the app's top-level windows: direct children of the root window and, under a window
+# manager, the windows it manages inside its frames (children of the root's children).
 e2e_app_toplevels() {
-    local tops id
+    local tops id parent
     tops=$(xwininfo -root -children 2>/dev/null | awk '$1 ~ /^0x/ { print $1 }')
     for id in $(e2e_app_windows); do
-        grep -qx "$id" <<<"$tops" && echo "$id"
+        if grep -qx "$id" <<<"$tops"; then
+            echo "$id"
+        elif e2e_managed; then
+            parent=$(xwininfo -children -id "$id" 2>/dev/null | awk '/Parent window id:/ { print $4 }')
+            [[ -n $parent ]] && grep -qx "$parent" <<<"$tops" &&
+                xprop -id "$id" WM_STATE 2>/dev/null | grep -q 'window state:' && echo "$id"
+        fi
     done
 }
 

@@ -56,8 +56,8 @@ ev_setup() {
     e2e_init
     ev_prepare "$1"
     change_info
+    [[ ${2:-} == openbox ]] && E2E_WM=openbox
     e2e_start_x
-    [[ ${2:-} == openbox ]] && e2e_start_openbox
     e2e_start_tray
     ev_start_site
 }

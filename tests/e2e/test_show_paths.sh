@@ -8,6 +8,7 @@
 # usage: test_show_paths.sh <path-to-Vistela>
 # E2E_SITE: the site address the binary was built with (default http://127.0.0.1:8470).
 # E2E_XCOLOURS: the e2e_xcolours probe; E2E_XSELECTION, E2E_SITESERVER: see lib.sh.
+# E2E_WM: the window manager (lib.sh), none by default: the paths hold on both desktops.
 set -u
 
 # shellcheck source-path=SCRIPTDIR

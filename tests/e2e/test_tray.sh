@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # End to end: Vistela docks in a real tray, toggles its window on clicks, quits only on Yes.
+# The window sits at its place to the nearest device pixel, at any resolution.
 #
 # usage: test_tray.sh <path-to-Vistela>
 # E2E_SITE: the site address the binary was built with (default http://127.0.0.1:8470); the
-# site server answers there. E2E_XSELECTION, E2E_SITESERVER: see lib.sh.
+# site server answers there. E2E_XSELECTION, E2E_SITESERVER: see lib.sh. E2E_WM, E2E_DPI: the
+# desktop (lib.sh), bare with 96 dpi by default.
 set -u
 
 # shellcheck source-path=SCRIPTDIR
@@ -12,8 +14,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 e2e_args "$@"
 
-# Qt's logical resolution on an X server that sets no Xft.dpi: 15 twips a pixel.
-readonly DPI=96
+# The screen's resolution in device pixels: 15 twips a pixel on an X server that sets no
+# Xft.dpi, 10 at 144 dpi.
+readonly DPI=${E2E_DPI:-96}
 # Start-up may take a while on a small machine (the browser engine starts with the window).
 readonly START_LIMIT=90
 
@@ -32,8 +35,9 @@ e2e_start_tray
 e2e_start_site "$site"
 e2e_start_app "$app_dir/Vistela"
 
-# Condition: the main window is viewable, 7245 x 5145 twips, its left edge 200 twips short of
-# the screen's right edge and its bottom edge 800 twips above the screen's bottom (1 px slack).
+# Condition: the main window is viewable, 7245 x 5145 twips (in whole pixels: 1 px slack), its
+# left edge 200 twips short of the screen's right edge and its bottom edge 800 twips above the
+# screen's bottom, to the nearest device pixel.
 main_window_placed() {
     local id x y w h m sw sh
     e2e_main_window || return 1
@@ -47,7 +51,7 @@ main_window_placed() {
             ex = sw - w - 200 * d / 1440; ey = sh - h - 800 * d / 1440
             printf "main window %s: %dx%d at %d,%d; expected %.0fx%.0f at %.1f,%.1f\n",
                 id, w, h, x, y, ew, eh, ex, ey
-            exit !(off(w, ew) <= 1 && off(h, eh) <= 1 && off(x, ex) <= 1 && off(y, ey) <= 1)
+            exit !(off(w, ew) <= 1 && off(h, eh) <= 1 && off(x, ex) <= 0.5 && off(y, ey) <= 0.5)
         }'
 }
 

@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: MIT
+// Places and sizes in the screen's own pixels. At a fractional scale (1.5 at 144 dpi, say) the
+// toolkit's logical pixels fall between device pixels, and a place in logical pixels can be
+// a device pixel off: these keep to device pixels.
+#pragma once
+
+#include <QPoint>
+#include <QSize>
+
+class QScreen;
+class QWidget;
+
+namespace vistela {
+
+// The size of `screen` in device pixels, as the window system counts them.
+QSize ScreenSizeInDevicePixels(const QScreen* screen);
+
+// Places the top-level `window`'s top-left corner `offset` device pixels from the top-left
+// corner of its screen. The window system is told the place itself where it can be, so that
+// no rounding of the toolkit's scale shifts it; the toolkit keeps the nearest logical place.
+void MoveToDevicePixels(QWidget* window, QPoint offset);
+
+}  // namespace vistela
