@@ -21,10 +21,6 @@
 namespace vistela {
 
 inline constexpr std::size_t kTipMaxChars = 63;
-// The most of a page the info pane is handed: the browser engine's renderer needs about
-// 100 MB per MiB of page, so this keeps it near half a gigabyte.
-inline constexpr std::size_t kPaneTextCap = 4 * 1024 * 1024;
-
 // What the info pane shows of an accepted page: all of it, or its first kPaneTextCap bytes,
 // cut before a character that would not fit whole.
 std::string_view PaneText(std::string_view page);

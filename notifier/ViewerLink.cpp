@@ -5,8 +5,10 @@
 #include <QLocalSocket>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QUrl>
 
 #include "common/platform/ViewerChannel.h"
+#include "common/platform/qt/QtText.h"
 
 namespace vistela {
 namespace {
@@ -16,6 +18,14 @@ constexpr int kQuitWaitMs = 3000;
 
 void LogViewer(const std::string& text) {
     qWarning("vistela: viewer: %s", text.c_str());
+}
+
+// Whether the engine's address `shown` (encoded, as the viewer reports it) is the page at `url`
+// as it was given, a fragment of it and the engine's own spelling of it aside.
+bool SamePage(const std::string& shown, const std::string& url) {
+    const QUrl given(ToQt(url));
+    return QUrl::fromEncoded(QByteArray::fromStdString(shown))
+        .matches(given, QUrl::RemoveFragment | QUrl::StripTrailingSlash);
 }
 
 }  // namespace
@@ -71,8 +81,35 @@ void ViewerLink::MakeTopmost() {
 }
 
 void ViewerLink::Pane::Navigate(const std::string& url) {
+    KeepAddress(url);
+    if (link_.Running()) Replay();
+}
+
+void ViewerLink::Pane::KeepAddress(const std::string& url) {
     url_ = url;
-    if (link_.Running()) link_.Send({ViewerVerb::Navigate, id_, 0, 0, url});
+    text_.clear();
+    text_.shrink_to_fit();
+    hasText_ = false;
+}
+
+void ViewerLink::Pane::ShowText(const std::string& url, std::string_view text) {
+    url_ = url;
+    text_.assign(text);
+    hasText_ = true;
+    if (link_.Running()) Replay();
+}
+
+void ViewerLink::Pane::Replay() {
+    ViewerMessage message{hasText_ ? ViewerVerb::Content : ViewerVerb::Navigate, id_};
+    message.url = url_;
+    // Lent to the message, not copied: the text is held once more only on its way out.
+    message.text.swap(text_);
+    link_.Send(message);
+    text_.swap(message.text);
+}
+
+void ViewerLink::Pane::Went(const std::string& url) {
+    if (!hasText_ || !SamePage(url, url_)) KeepAddress(url);
 }
 
 void ViewerLink::Start() {
@@ -114,7 +151,7 @@ void ViewerLink::Start() {
     pub_.document_ = nullptr;
     if (placed_) Send({ViewerVerb::Move, ViewerPane::Info, left_, top_});
     for (Pane* pane : {&info_, &pub_}) {
-        if (!pane->url_.empty()) Send({ViewerVerb::Navigate, pane->id_, 0, 0, pane->url_});
+        if (!pane->url_.empty()) pane->Replay();
     }
     if (visible_) {
         Send({ViewerVerb::Show});
@@ -162,7 +199,7 @@ void ViewerLink::Obey(const ViewerMessage& message) {
             if (pane.document_ != nullptr) pane.document_->OnContextMenu();
             break;
         case ViewerVerb::Address:
-            info_.url_ = message.url;
+            info_.Went(message.url);
             break;
         default:
             break;  // commands are never read on this side

@@ -2,6 +2,7 @@
 // The lines between the resident notifier and its viewer.
 #include "notifier/ViewerProtocol.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -23,6 +24,7 @@ constexpr VerbInfo kVerbs[] = {
     {ViewerVerb::Hide, "hide", ViewerSide::Viewer},
     {ViewerVerb::Topmost, "topmost", ViewerSide::Viewer},
     {ViewerVerb::Navigate, "navigate", ViewerSide::Viewer},
+    {ViewerVerb::Content, "content", ViewerSide::Viewer},
     {ViewerVerb::Quit, "quit", ViewerSide::Viewer},
     {ViewerVerb::Mini, "mini", ViewerSide::Resident},
     {ViewerVerb::Menu, "menu", ViewerSide::Resident},
@@ -71,6 +73,15 @@ std::optional<float> ParseTwips(std::string_view text) {
     return value;
 }
 
+// A length in plain decimal digits, without sign or blank.
+std::optional<std::size_t> ParseLength(std::string_view text) {
+    std::size_t value = 0;
+    if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
 std::string FormatTwips(float value) {
     char buffer[32];
     const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
@@ -87,6 +98,12 @@ std::string EncodeViewerMessage(const ViewerMessage& message) {
             break;
         case ViewerVerb::Navigate:
             line += std::string(" ") + PaneWord(message.pane) + " " + message.url;
+            break;
+        case ViewerVerb::Content:
+            line += std::string(" ") + PaneWord(message.pane) + " " +
+                    std::to_string(message.text.size()) + " " + message.url + "\n";
+            line.reserve(line.size() + message.text.size() + 1);
+            line += message.text;
             break;
         case ViewerVerb::Complete:
         case ViewerVerb::Failed:
@@ -152,6 +169,14 @@ std::optional<ViewerMessage> ParseViewerMessage(std::string_view line, ViewerSid
             message.url = std::string(rest);
             wellFormed = !message.url.empty();
             break;
+        case ViewerVerb::Content: {
+            if (!pane(NextWord(rest))) return std::nullopt;
+            const auto length = ParseLength(NextWord(rest));
+            message.url = std::string(rest);
+            wellFormed = length && !message.url.empty();
+            if (length) message.length = *length;
+            break;
+        }
         case ViewerVerb::Complete:
         case ViewerVerb::Failed:
         case ViewerVerb::Menu:
@@ -176,6 +201,30 @@ std::optional<ViewerMessage> ParseViewerMessage(std::string_view line, ViewerSid
 std::vector<ViewerMessage> ViewerMessageReader::Feed(std::string_view bytes) {
     std::vector<ViewerMessage> messages;
     while (!bytes.empty()) {
+        if (content_) {
+            if (!textDone_) {
+                const std::size_t take = std::min(textLeft_, bytes.size());
+                if (!textRefused_) content_->text.append(bytes.substr(0, take));
+                bytes.remove_prefix(take);
+                textLeft_ -= take;
+                if (textLeft_ > 0) break;  // the rest of the text comes later
+                textDone_ = true;
+                continue;
+            }
+            if (bytes.front() == '\n') {
+                bytes.remove_prefix(1);
+                if (!textRefused_) messages.push_back(std::move(*content_));
+            } else {
+                // The text is not the length its line said: nothing of it can be trusted,
+                // and the next line end is where reading can start again.
+                if (!textRefused_) log_("refused a text that does not end at its announced length");
+                skipping_ = true;
+            }
+            content_.reset();
+            textRefused_ = false;
+            textDone_ = false;
+            continue;
+        }
         const std::size_t end = bytes.find('\n');
         const std::string_view piece = bytes.substr(0, end);
         bytes = end == std::string_view::npos ? std::string_view() : bytes.substr(end + 1);
@@ -193,7 +242,11 @@ std::vector<ViewerMessage> ViewerMessageReader::Feed(std::string_view bytes) {
         if (!skipping_) {
             std::string error;
             if (auto message = ParseViewerMessage(line_, side_, error)) {
-                messages.push_back(std::move(*message));
+                if (message->verb == ViewerVerb::Content) {
+                    StartText(std::move(*message));
+                } else {
+                    messages.push_back(std::move(*message));
+                }
             } else {
                 log_("refused a message: " + error);
             }
@@ -202,6 +255,17 @@ std::vector<ViewerMessage> ViewerMessageReader::Feed(std::string_view bytes) {
         skipping_ = false;
     }
     return messages;
+}
+
+void ViewerMessageReader::StartText(ViewerMessage message) {
+    textLeft_ = message.length;
+    textRefused_ = message.length > kPaneTextCap;
+    if (textRefused_) {
+        log_("refused a text longer than " + std::to_string(kPaneTextCap) + " bytes");
+    } else {
+        message.text.reserve(message.length);
+    }
+    content_ = std::move(message);
 }
 
 }  // namespace vistela

@@ -68,7 +68,10 @@ frmView::frmView(qintptr channel, QWidget* parent)
     });
 }
 
-frmView::~frmView() = default;
+frmView::~frmView() {
+    // The channel closes with the window: that is not the resident going away.
+    disconnect(channel_, nullptr, this, nullptr);
+}
 
 double frmView::Dpi() const {
     const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
@@ -158,6 +161,10 @@ void frmView::Obey(const ViewerMessage& message) {
             break;
         case ViewerVerb::Navigate:
             (message.pane == ViewerPane::Info ? info_ : pub_).browser->Navigate(message.url);
+            break;
+        case ViewerVerb::Content:
+            (message.pane == ViewerPane::Info ? info_ : pub_)
+                .browser->ShowText(message.url, message.text);
             break;
         case ViewerVerb::Quit:
             hide();

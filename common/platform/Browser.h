@@ -2,10 +2,16 @@
 // A web pane: navigation, load events, and the events of the document it shows.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace vistela {
+
+// The most text a pane is handed to show (ShowText). The browser engine takes such a text as
+// a data: address, which it refuses beyond 2 MiB, and every byte may take three characters
+// there (%XX): 640 KiB always fits. Its renderer needs about 100 MB per MiB of page besides.
+inline constexpr std::size_t kPaneTextCap = 640 * 1024;
 
 // How a pane treats failures, clicks and its own context menu; fixed when the pane is made.
 struct PanePolicy {
@@ -57,8 +63,8 @@ public:
     virtual void Navigate(const std::string& url) = 0;
     // Shows `text` as the page at `url` (relative addresses in it resolve against `url`),
     // without fetching that address again: what the pane shows is what the caller accepted.
-    // `text` is only read during the call. A pane that cannot show a given text yet falls
-    // back to loading the address.
+    // `text` is at most kPaneTextCap bytes, and only read during the call. A pane that cannot
+    // show a given text yet falls back to loading the address.
     virtual void ShowText(const std::string& url, std::string_view text) {
         (void)text;
         Navigate(url);

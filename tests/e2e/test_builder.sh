@@ -166,16 +166,19 @@ requests_since() {
     echo "requests since the copy started: $(tail -n +$((skip + 1)) "$E2E_SITE_LOG" | tr '\n' ';')"
     return 1
 }
-# The vendor page, the info page by the transfer and again by the pane that shows it; the
-# product's window is hidden, so only the copy's lower pane asks for advertising.
-e2e_await "$START_LIMIT" "the copy to ask for the vendor page, then its info page twice" \
-    requests_since "$requests_before" '^GET /vistela\.php ' '^GET /meteo\.html ' \
-    '^GET /meteo\.html '
+# The vendor page, then the info page by the transfer; the pane shows the text the transfer
+# accepted and never asks for the page itself. The product's window is hidden, so only the
+# copy's lower pane asks for advertising.
+e2e_await "$START_LIMIT" "the copy to ask for the vendor page, then its info page" \
+    requests_since "$requests_before" '^GET /vistela\.php ' '^GET /meteo\.html '
 e2e_await "$START_LIMIT" "the copy's advertising pane's request" \
     requests_since "$requests_before" '^GET /vistela\.php ' '^GET /vistela/pub'
 e2e_await "$START_LIMIT" "the copy's notifier window to show" \
     e2eb_as_app "$copy" e2eb_window_sized "${NOTIFIER_SIZE[@]}"
-e2e_log "ok: the copy asks for /vistela.php, then /meteo.html (transfer and pane), shows its window"
+info_requests=$(tail -n +$((requests_before + 1)) "$E2E_SITE_LOG" | grep -c '^GET /meteo\.html ')
+((info_requests == 1)) ||
+    e2e_fail "the copy asked $info_requests times for /meteo.html; the pane must not ask for it"
+e2e_log "ok: the copy asks for /vistela.php, then /meteo.html once (the pane shows that), shows its window"
 
 # Branded mode. The tip is drawn, not readable, but "Vistela for Meteo" is longer than "Vistela".
 e2eb_as_app "$copy" tip_width "$copy_icon"

@@ -16,6 +16,7 @@
 #include "common/platform/ViewerChannel.h"
 #include "notifier/ViewerProtocol.h"
 #include "notifier/frmView.h"
+#include "support/SiteServer.h"
 #include "support/Wait.h"
 
 namespace vistela {
@@ -119,6 +120,51 @@ TEST_F(FrmViewTest, CommandsAreObeyed) {
     EXPECT_TRUE(logged.empty()) << ::testing::PrintToString(logged);
 }
 
+// What a script in the info pane's page gives back.
+QVariant Evaluate(QWebEngineView* view, const QString& script) {
+    QVariant result;
+    bool done = false;
+    view->page()->runJavaScript(script, [&](const QVariant& value) {
+        result = value;
+        done = true;
+    });
+    EXPECT_TRUE(WaitUntil([&] { return done; }));
+    return result;
+}
+
+TEST_F(FrmViewTest, ContentIsShownAsThePageAtItsAddressWhichIsNeverRequested) {
+    testing::SiteServer server;
+    ASSERT_TRUE(server.Listening());
+    ASSERT_TRUE(server.ServePage("/info/page.html", "<p>served again</p>"));
+    const std::string address = server.Url("/info/page.html");
+    const std::string text =
+        "<html><body>\n<p id='t'>shown\ntext</p>\n<a id='next' href='next.html'>next</a>"
+        "<img src='pic.png'>\n</body></html>\n";
+    Send("content info " + std::to_string(text.size()) + " " + address + "\n" + text + "\n");
+
+    std::vector<std::string> reports;
+    ASSERT_TRUE(WaitUntil([&] {
+        while (resident.canReadLine()) reports.push_back(resident.readLine().toStdString());
+        return std::count(reports.begin(), reports.end(), "complete info\n") == 1;
+    }));
+    // The address the pane reports is the page's, so that a later viewer shows it again.
+    EXPECT_NE(std::find(reports.begin(), reports.end(), "address " + address + "\n"),
+              reports.end())
+        << ::testing::PrintToString(reports);
+    QWebEngineView* info = View("WebBrowser1");
+    EXPECT_EQ(info->url(), QUrl(QString::fromStdString(address)));
+    EXPECT_EQ(Evaluate(info, "document.getElementById('t').textContent").toString(),
+              "shown\ntext");
+    // Relative addresses resolve against the page's: its picture is asked of the server.
+    EXPECT_EQ(Evaluate(info, "document.getElementById('next').href").toString().toStdString(),
+              server.Url("/info/next.html"));
+    EXPECT_TRUE(WaitUntil([&] { return server.Requests().contains("/info/pic.png"); }))
+        << server.Requests().join(' ').toStdString();
+    EXPECT_FALSE(server.Requests().contains("/info/page.html"))
+        << server.Requests().join(' ').toStdString();
+    EXPECT_TRUE(logged.empty()) << ::testing::PrintToString(logged);
+}
+
 TEST_F(FrmViewTest, EventsAreReported) {
     window->findChild<QToolButton*>("cmdMini")->click();
     EXPECT_EQ(NextReport(), "mini\n");
@@ -152,7 +198,14 @@ INSTANTIATE_TEST_SUITE_P(
                       Refused{"Oversized",
                               "navigate info data:text/html," +
                                   std::string(kMaxViewerMessage, 'x') + "\n",
-                              "longer than"}),
+                              "longer than"},
+                      Refused{"ContentOverTheCap",
+                              "content info " + std::to_string(kPaneTextCap + 1) +
+                                  " data:text/html,x\n" + std::string(kPaneTextCap + 1, 'x') +
+                                  "\n",
+                              "longer than"},
+                      Refused{"ContentShort", "content info 12 data:text/html,x\n<p>x</p>\nhide\n",
+                              "announced length"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -100,6 +100,13 @@ INSTANTIATE_TEST_SUITE_P(
                       Malformed{"NavigateNoPane", "navigate http://x/", kToViewer},
                       Malformed{"NavigateNoAddress", "navigate info", kToViewer},
                       Malformed{"NavigateEmptyAddress", "navigate pub ", kToViewer},
+                      Malformed{"ContentNoLength", "content info http://x/", kToViewer},
+                      Malformed{"ContentNoAddress", "content info 12", kToViewer},
+                      Malformed{"ContentNegativeLength", "content info -1 http://x/", kToViewer},
+                      Malformed{"ContentSignedLength", "content info +1 http://x/", kToViewer},
+                      Malformed{"ContentLengthBeyondAnyNumber",
+                                "content info 99999999999999999999999 http://x/", kToViewer},
+                      Malformed{"ContentNoPane", "content 12 http://x/", kToViewer},
                       Malformed{"ControlCharacter", "navigate info http://x/\r", kToViewer},
                       Malformed{"NulInAddress", "address http://x/\x01y", kToResident},
                       Malformed{"CompleteUnknownPane", "complete test", kToResident},
@@ -154,6 +161,109 @@ TEST_F(ViewerMessageReaderTest, LongestMessageIsAccepted) {
     EXPECT_EQ(messages[0].url, address);
     EXPECT_TRUE(logged.empty());
 }
+
+// A page's text: any bytes, line ends and NULs included, exactly as long as announced.
+struct ContentCase {
+    const char* name;
+    ViewerPane pane;
+    std::string text;
+};
+
+class ViewerContentRoundTrip : public ::testing::TestWithParam<ContentCase> {};
+
+TEST_P(ViewerContentRoundTrip, TextArrivesWholeAndTheNextMessageIsObeyed) {
+    const ContentCase& c = GetParam();
+    ViewerMessage sent{ViewerVerb::Content, c.pane};
+    sent.url = "http://127.0.0.1:8470/a b?c=é";
+    sent.text = c.text;
+    const std::string bytes = EncodeViewerMessage(sent) + "show\n";
+    EXPECT_TRUE(bytes.starts_with(std::string("content ") +
+                                  (c.pane == ViewerPane::Info ? "info " : "pub ") +
+                                  std::to_string(c.text.size()) + " " + sent.url + "\n"));
+
+    // Read at once, and in pieces that cut the text and its line anywhere.
+    for (const std::size_t piece : {bytes.size(), std::size_t{1}, std::size_t{7}}) {
+        SCOPED_TRACE(piece);
+        std::vector<std::string> logged;
+        ViewerMessageReader reader(ViewerSide::Viewer,
+                                   [&](const std::string& text) { logged.push_back(text); });
+        std::vector<ViewerMessage> messages;
+        for (std::size_t at = 0; at < bytes.size(); at += piece) {
+            for (ViewerMessage& m : reader.Feed(std::string_view(bytes).substr(at, piece))) {
+                messages.push_back(std::move(m));
+            }
+        }
+        ASSERT_EQ(messages.size(), 2u) << ::testing::PrintToString(logged);
+        EXPECT_EQ(messages[0].verb, ViewerVerb::Content);
+        EXPECT_EQ(messages[0].pane, c.pane);
+        EXPECT_EQ(messages[0].url, sent.url);
+        EXPECT_EQ(messages[0].text, c.text);
+        EXPECT_EQ(messages[1].verb, ViewerVerb::Show);
+        EXPECT_TRUE(logged.empty()) << ::testing::PrintToString(logged);
+    }
+
+    // The resident takes no such command.
+    std::vector<std::string> logged;
+    ViewerMessageReader resident(ViewerSide::Resident,
+                                 [&](const std::string& text) { logged.push_back(text); });
+    for (const ViewerMessage& m : resident.Feed(bytes)) {
+        EXPECT_NE(m.verb, ViewerVerb::Content);
+    }
+    EXPECT_FALSE(logged.empty());
+}
+
+std::string AllBytes() {
+    std::string text;
+    for (int i = 0; i < 256; ++i) text += static_cast<char>(i);
+    return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ViewerContentRoundTrip,
+    ::testing::Values(
+        ContentCase{"Html", ViewerPane::Info, "<html><body><p>d\xC3\xA9j\xC3\xA0 vu</p></body></html>"},
+        ContentCase{"LinesThatLookLikeCommands", ViewerPane::Info,
+                    "<p>\nquit\nnavigate info http://elsewhere/\n\ncontent info 3 http://x/\n"},
+        ContentCase{"EveryByte", ViewerPane::Pub, AllBytes() + AllBytes()},
+        ContentCase{"Empty", ViewerPane::Info, ""},
+        ContentCase{"AtTheCap", ViewerPane::Info, std::string(kPaneTextCap, '\n')}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Texts refused whole: their bytes are never read as commands, and the next message is obeyed.
+struct RefusedContent {
+    const char* name;
+    std::string bytes;
+    const char* reason;  // part of the logged text
+};
+
+class RefusedViewerContent : public ::testing::TestWithParam<RefusedContent> {};
+
+TEST_P(RefusedViewerContent, IsLoggedAndReadingGoesOn) {
+    const RefusedContent& c = GetParam();
+    std::vector<std::string> logged;
+    ViewerMessageReader reader(ViewerSide::Viewer,
+                               [&](const std::string& text) { logged.push_back(text); });
+    const auto messages = reader.Feed(c.bytes + "hide\n");
+    ASSERT_EQ(messages.size(), 1u) << ::testing::PrintToString(logged);
+    EXPECT_EQ(messages[0].verb, ViewerVerb::Hide);
+    ASSERT_EQ(logged.size(), 1u) << ::testing::PrintToString(logged);
+    EXPECT_NE(logged[0].find(c.reason), std::string::npos) << logged[0];
+}
+
+std::string OverCap() {
+    const std::string text = std::string(kPaneTextCap, 'a') + "\nquit\n";
+    return "content info " + std::to_string(text.size()) + " http://x/\n" + text + "\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, RefusedViewerContent,
+    ::testing::Values(
+        RefusedContent{"OverTheCap", OverCap(), "longer than"},
+        // Shorter than announced: the line end is not where the length says.
+        RefusedContent{"Short", "content info 6 http://x/\nquit\nshow\n", "announced length"},
+        RefusedContent{"Long", "content info 2 http://x/\nabc\n", "announced length"},
+        RefusedContent{"Garbled", "content info ten http://x/\n", "wrong arguments"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vistela

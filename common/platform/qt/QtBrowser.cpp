@@ -10,6 +10,7 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+#include "common/TextEncoding.h"
 #include "common/platform/qt/QtText.h"
 
 namespace vistela {
@@ -101,9 +102,23 @@ void QtBrowser::SetListener(BrowserEvents* listener) {
     listener_ = listener;
 }
 
+QUrl QtBrowser::AddressOf(const std::string& url) const {
+    return policy_.completeAddress ? QUrl::fromUserInput(ToQt(url)) : QUrl(ToQt(url));
+}
+
 void QtBrowser::Navigate(const std::string& url) {
     if (!page_) return;
-    page_->load(policy_.completeAddress ? QUrl::fromUserInput(ToQt(url)) : QUrl(ToQt(url)));
+    page_->load(AddressOf(url));
+}
+
+void QtBrowser::ShowText(const std::string& url, std::string_view text) {
+    if (!page_) return;
+    // The server's own header is not kept with the text: a text that is valid UTF-8 is read as
+    // UTF-8, any other as the page itself declares.
+    const QString type = IsValidUtf8(text) ? QStringLiteral("text/html;charset=UTF-8")
+                                           : QStringLiteral("text/html");
+    page_->setContent(QByteArray(text.data(), static_cast<qsizetype>(text.size())), type,
+                      AddressOf(url));
 }
 
 QWebEngineView* QtBrowser::View() const {

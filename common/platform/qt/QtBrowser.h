@@ -8,6 +8,7 @@
 #include "common/platform/Browser.h"
 #include "common/platform/Launcher.h"
 
+class QUrl;
 class QWebEngineView;
 class QWebEnginePage;
 class QWebEngineProfile;
@@ -25,6 +26,9 @@ public:
 
     void SetListener(BrowserEvents* listener) override;
     void Navigate(const std::string& url) override;
+    // The text goes to the engine as it stands, with `url` as its address: nothing is
+    // requested for it but what the page itself refers to.
+    void ShowText(const std::string& url, std::string_view text) override;
     void AttachDocument(DocumentEvents* receiver) override;
 
     QWebEngineView* View() const;
@@ -33,6 +37,8 @@ public:
     void OpenNewWindowsWith(Launcher* launcher);
 
 private:
+    QUrl AddressOf(const std::string& url) const;
+
     QPointer<QWebEngineView> view_;
     QWebEngineProfile* profile_ = nullptr;  // child of this object, deleted after the page
     QPointer<QWebEnginePage> page_;
