@@ -469,6 +469,19 @@ e2e_main_window() {
     E2E_FOUND=$best
 }
 
+# Condition: the app's main window is viewable; E2E_FOUND as e2e_main_window leaves it.
+e2e_main_window_shown() {
+    e2e_main_window || return 1
+    [[ $E2E_FOUND == *" IsViewable" ]] || { echo "main window: $E2E_FOUND" && return 1; }
+}
+
+# e2e_main_window_hidden ID: condition: window ID is not viewable (or gone).
+e2e_main_window_hidden() {
+    e2e_viewable "$1" || return 0
+    echo "main window $1 is still viewable"
+    return 1
+}
+
 # Condition: the app shows a pop-up window (a menu); E2E_FOUND is its id.
 e2e_popup_shown() {
     local id

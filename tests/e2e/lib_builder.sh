@@ -206,6 +206,18 @@ e2eb_selection_text() {
     E2E_FOUND=$text
 }
 
+# e2eb_choose_first_sample CONFIG: in the configuration window CONFIG, opens the pick list
+# cmbSample with a click and chooses its first sample, "Infos Meteo".
+e2eb_choose_first_sample() {
+    local x y lx ly lw lh
+    read -r x y <<<"$(e2eb_control_point "$1" 2160 480 2295 315 "${TABS[@]}")"
+    e2e_click_at "$x" "$y" 1
+    e2e_await 20 "the list of cmbSample after a click on it" e2eb_popup_shown
+    read -r _ lx ly lw lh <<<"$E2E_FOUND"
+    e2e_click_at $((lx + lw / 2)) $((ly + lh / 6)) 1
+    e2e_await 20 "the list of cmbSample to close after choosing \"Infos Meteo\"" e2eb_popup_gone
+}
+
 # e2eb_field_text X Y: sets E2E_FOUND to the whole text of the line edit at X,Y: a triple click
 # selects it, the toolkit offers the selection as PRIMARY. Leaves the keyboard focus there.
 e2eb_field_text() {

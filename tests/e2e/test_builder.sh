@@ -79,12 +79,7 @@ e2e_viewable "$notifier" &&
 e2e_log "ok: \"Create your Vistela\" opens the configuration window $config, the notifier hides"
 
 # On the Config tab: choose the first sample in the pick list cmbSample.
-read -r x y <<<"$(e2eb_control_point "$config" 2160 480 2295 315 "${TABS[@]}")"
-e2e_click_at "$x" "$y" 1
-e2e_await 20 "the list of cmbSample after a click on it" e2eb_popup_shown
-read -r _ lx ly lw lh <<<"$E2E_FOUND"
-e2e_click_at $((lx + lw / 2)) $((ly + lh / 6)) 1
-e2e_await 20 "the list of cmbSample to close after choosing \"Infos Meteo\"" e2eb_popup_gone
+e2eb_choose_first_sample "$config"
 read -r x y <<<"$(e2eb_control_point "$config" 2160 1200 6255 285 "${TABS[@]}")"
 e2eb_field_text "$x" "$y" || e2e_fail "txtWebPage shows no text"
 [[ $E2E_FOUND == "$site/meteo.html" ]] ||

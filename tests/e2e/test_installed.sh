@@ -59,12 +59,7 @@ e2e_await 20 "the configuration window after \"Create your Vistela\"" \
 read -r config _ <<<"$E2E_FOUND"
 
 # The first sample, "Infos Meteo", from the pick list cmbSample.
-read -r x y <<<"$(e2eb_control_point "$config" 2160 480 2295 315 "${TABS[@]}")"
-e2e_click_at "$x" "$y" 1
-e2e_await 20 "the list of cmbSample after a click on it" e2eb_popup_shown
-read -r _ lx ly lw lh <<<"$E2E_FOUND"
-e2e_click_at $((lx + lw / 2)) $((ly + lh / 6)) 1
-e2e_await 20 "the list of cmbSample to close after choosing \"Infos Meteo\"" e2eb_popup_gone
+e2eb_choose_first_sample "$config"
 read -r x y <<<"$(e2eb_control_point "$config" 2160 840 2295 285 "${TABS[@]}")"
 e2eb_field_text "$x" "$y" || e2e_fail "txtName shows no text"
 [[ $E2E_FOUND == Meteo ]] || e2e_fail "after \"Infos Meteo\" txtName reads \"$E2E_FOUND\""

@@ -42,22 +42,10 @@ e2e_start_x
 e2e_start_site "$site"
 e2e_start_app "$app_dir/Vistela"
 
-main_window_shown() {
-    e2e_main_window || return 1
-    [[ $E2E_FOUND == *" IsViewable" ]] || { echo "main window: $E2E_FOUND" && return 1; }
-}
-
-# main_window_hidden ID: condition: window ID is not viewable (or gone).
-main_window_hidden() {
-    e2e_viewable "$1" || return 0
-    echo "main window $1 is still viewable"
-    return 1
-}
-
 # Condition: the main window is viewable at its place near the bottom-right corner.
 main_window_placed() {
     local id x y w h m sw sh
-    main_window_shown || return 1
+    e2e_main_window_shown || return 1
     read -r id x y w h m <<<"$E2E_FOUND"
     read -r sw sh <<<"$(e2e_screen_size)"
     awk -v x="$x" -v y="$y" -v w="$w" -v h="$h" -v sw="$sw" -v sh="$sh" -v d="$DPI" '
@@ -88,7 +76,7 @@ notice_given() {
 }
 
 # The window comes up at start although no tray host is there.
-e2e_await "$START_LIMIT" "the main window to show without a tray host" main_window_shown
+e2e_await "$START_LIMIT" "the main window to show without a tray host" e2e_main_window_shown
 main=${E2E_FOUND%% *}
 e2e_await "$START_LIMIT" "the main window to show the info page" shows_info_page "$main"
 e2e_log "ok: without a tray host the window shows the info page: $(shows_info_page "$main")"
@@ -97,7 +85,7 @@ e2e_log "ok: without a tray host the window shows the info page: $(shows_info_pa
 read -r x y _ <<<"$(e2e_geometry "$main")"
 mini=$((6900 * DPI / 1440 + 375 * DPI / 1440 / 2))
 e2e_click_at $((x + mini)) $((y + 375 * DPI / 1440 / 2)) 1
-e2e_await 20 "the cross to hide the main window" main_window_hidden "$main"
+e2e_await 20 "the cross to hide the main window" e2e_main_window_hidden "$main"
 e2e_log "ok: the cross hides the window"
 
 e2e_await "$NOTICE_LIMIT" "the notice that there is no tray host" notice_given

@@ -55,18 +55,6 @@ main_window_placed() {
         }'
 }
 
-main_window_shown() {
-    e2e_main_window || return 1
-    [[ $E2E_FOUND == *" IsViewable" ]] || { echo "main window: $E2E_FOUND" && return 1; }
-}
-
-# main_window_hidden ID: condition: window ID is not viewable (or gone).
-main_window_hidden() {
-    e2e_viewable "$1" || return 0
-    echo "main window $1 is still viewable"
-    return 1
-}
-
 # Opens the tray menu with a right click on the icon and chooses Quit with the keyboard: Up
 # from no current item goes to the last one ("Unistall"), Up again skips the separator to
 # "Quit", whether or not "Create your Vistela" is shown. Waits for the question and checks it.
@@ -94,7 +82,7 @@ e2e_await "$START_LIMIT" "the vendor page request" e2e_site_requested '^GET /vis
 e2e_await "$START_LIMIT" "the info page request" e2e_site_requested '^GET /meteo\.html '
 e2e_await "$START_LIMIT" "the advertising pane's request" e2e_site_requested '^GET /vistela/pub'
 e2e_log "ok: start-up fetched the vendor and info pages, the panes load their pages"
-e2e_await "$START_LIMIT" "the main window to show" main_window_shown
+e2e_await "$START_LIMIT" "the main window to show" e2e_main_window_shown
 e2e_await 10 "the main window at its place" main_window_placed
 main=${E2E_FOUND%% *}
 e2e_log "ok: $(main_window_placed)"
@@ -111,7 +99,7 @@ grep -Eq '_NET_WM_WINDOW_TYPE_UTILITY|_NET_WM_STATE_SKIP_TASKBAR' <<<"$hints" ||
 e2e_log "ok: the main window asks for no frame, stays on top, has no task bar button"
 
 e2e_click_window "$icon" 1
-e2e_await 20 "a left click on the icon to hide the main window" main_window_hidden "$main"
+e2e_await 20 "a left click on the icon to hide the main window" e2e_main_window_hidden "$main"
 e2e_icon_docked >/dev/null || e2e_fail "the tray icon left trayer when the window hid"
 e2e_log "ok: left click on the icon hides the window"
 
