@@ -5,7 +5,8 @@
 #
 # usage: test_polling.sh <path-to-Vistela>
 # E2E_SITE: the site address the binary was built with (default http://127.0.0.1:8470); the
-# site server answers there. E2E_XSELECTION, E2E_SITESERVER: see lib.sh.
+# site server answers there. E2E_XSELECTION, E2E_SITESERVER: see lib.sh; E2E_XCOLOURS: see
+# lib_viewer.sh.
 #
 # The info page is a file in a private copy of the site: rewriting it changes what every later
 # poll gets; faults are queued on the site server's control endpoint and hit the next request.
@@ -17,29 +18,14 @@ set -u
 
 # shellcheck source-path=SCRIPTDIR
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+# shellcheck source-path=SCRIPTDIR
+source "$(dirname "${BASH_SOURCE[0]}")/lib_viewer.sh"
 
 e2e_args "$@"
 
-# Start-up may take a while on a small machine (the browser engine starts with the window).
-readonly START_LIMIT=90
-# Failsafe for anything that follows from the next poll (one every 10-second tick).
-readonly POLL_LIMIT=40
-readonly INFO_PATH=/e2e/info.html
-
-site_source="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../site" && pwd)" ||
-    { echo "no site folder beside the tests" >&2 && exit 2; }
-
 e2e_init
-
-app_dir="$E2E_TMP/app"
-mkdir -p "$app_dir"
-cp "$1" "$app_dir/Vistela"
-# A poll on every 10-second tick.
-printf '[Param]\nPage=%s%s\nLangue=en\nDelaiInfo=0\n' "$site" "$INFO_PATH" >"$app_dir/Param.ini"
-
-root="$E2E_TMP/site"
-cp -r "$site_source" "$root"
-mkdir -p "$root/e2e"
+# The notifier polls its info page on every 10-second tick, from a private copy of the site.
+ev_prepare "$1"
 : >"$root/e2e/seen.css"
 
 # write_info VERSION: the info page every later request gets (replaced whole, never half
