@@ -74,9 +74,11 @@ int RunViewer(int argc, char** argv, int channel) {
     QApplication app(argc, argv);
     NameApplication();
     QApplication::setQuitOnLastWindowClosed(false);
-    const vistela::EngineModule* engine =
-        vistela::LoadEngineModule(vistela::FromQt(QCoreApplication::applicationDirPath()));
-    return engine != nullptr ? engine->runViewer(channel) : 1;
+    // Without a usable engine library the status says why; the resident tells the user.
+    const vistela::EngineSearch& engine =
+        vistela::LoadEngine(vistela::FromQt(QCoreApplication::applicationDirPath()));
+    if (engine.module == nullptr) return vistela::EngineExitStatus(engine.problem);
+    return engine.module->runViewer(channel);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QApplication>
 
 #include "builder/frmParam.h"
+#include "common/BuildStamp.h"
 #include "notifier/frmView.h"
 
 namespace vistela {
@@ -30,4 +31,8 @@ constexpr EngineModule kModule{RunViewer, CreateConfiguration, OpenConfiguration
 
 extern "C" Q_DECL_EXPORT const vistela::EngineModule* vistela_engine_module() {
     return &vistela::kModule;
+}
+
+extern "C" Q_DECL_EXPORT const char* vistela_engine_build() {
+    return vistela::build::BuildId();
 }

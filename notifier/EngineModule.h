@@ -5,10 +5,12 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "builder/ConfigWindow.h"
 #include "common/platform/Dialogs.h"
 #include "common/platform/Launcher.h"
+#include "notifier/EngineLookup.h"
 
 class QWidget;
 
@@ -23,12 +25,36 @@ struct EngineModule {
     void (*openConfiguration)(QWidget* window, const std::string& infoUrl);
 };
 
-// The name the library exports its entry points under.
+// The name the library exports its entry points under, and the name of its build id, which
+// is read before anything else and must be the executable's.
 inline constexpr const char* kEngineModuleEntry = "vistela_engine_module";
 using EngineModuleEntry = const EngineModule* (*)();
+inline constexpr const char* kEngineBuildEntry = "vistela_engine_build";
+using EngineBuildEntry = const char* (*)();
 
-// The library, loaded on first use from the executable's folder, else from where it was
-// installed, else from where it was built; nothing (and a logged reason) when none loads.
-const EngineModule* LoadEngineModule(const std::string& executableFolder);
+// The library's file name ("libvistela_engine.so").
+std::string EngineFileName();
+
+// What looking for the library found.
+struct EngineSearch {
+    const EngineModule* module = nullptr;  // the loaded library's entry points
+    EngineProblem problem = EngineProblem::Missing;
+    std::vector<std::string> folders;  // where it was looked for, in order
+    std::string found;                 // the file that was used, or the first one refused
+    std::string reason;                // why it was refused, for the log
+};
+
+// The library, loaded on first use from the first of EngineFolders() that holds one; the
+// first one found decides: it must pass the owner and rights check, load and be of this
+// build. A refusal is logged, and loading again says the same.
+const EngineSearch& LoadEngine(const std::string& executableFolder);
+inline const EngineModule* LoadEngineModule(const std::string& executableFolder) {
+    return LoadEngine(executableFolder).module;
+}
+// The same search without loading anything: where the library would come from, and whether
+// it passes the check (a problem of the build or of the load shows only in LoadEngine()).
+EngineSearch LookForEngine(const std::string& executableFolder);
+// The folder the loaded library came from; "" before LoadEngine() or when none loaded.
+std::string LoadedEngineFolder();
 
 }  // namespace vistela

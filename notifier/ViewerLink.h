@@ -52,6 +52,8 @@ public:
 
 signals:
     void viewerEnded();
+    // The viewer ended by itself with a status other than 0 (after viewerEnded()).
+    void viewerFailed(int exitStatus);
 
 private:
     // A pane as the notifier's logic sees it: what it was last told to show, and the events

@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QSessionManager>
 #include <QTimer>
+#include <cstdio>
 
 #include "common/BuildSettings.h"
 #include "common/Twips.h"
@@ -68,6 +69,8 @@ frmMenu::frmMenu(const std::string& executablePath, Dialogs& dialogs, Launcher& 
     connect(mnuQuit_, &QAction::triggered, this, [this] { close(); });
     connect(mnuUni_, &QAction::triggered, this, [this] { logic_->MnuUni(); });
     connect(qApp, &QGuiApplication::commitDataRequest, this, &frmMenu::OnCommitDataRequest);
+    connect(viewer_, &ViewerLink::viewerFailed, this,
+            [this](int status) { TellEngineProblem(status, false); });
 }
 
 frmMenu::~frmMenu() {
@@ -215,8 +218,12 @@ void frmMenu::PrepareConfiguration(const std::string& infoUrl) {
                               sys::LocalBuildBase()};
         // A window of its own, without an owner; closing it discards it. It holds a test
         // pane, so it comes with the engine's library.
-        engine_ = LoadEngineModule(exe.folder);
-        if (engine_ == nullptr) return;
+        const EngineSearch& search = LoadEngine(exe.folder);
+        engine_ = search.module;
+        if (engine_ == nullptr) {
+            TellEngineProblem(EngineExitStatus(search.problem), true);
+            return;
+        }
         config_ = engine_->createConfiguration(std::move(context), dialogs_, launcher_);
     }
     engine_->openConfiguration(config_, infoUrl);
@@ -258,6 +265,27 @@ void frmMenu::OnViewerMinimized(bool minimized) {
 void frmMenu::OnViewerCloseRequest() {
     // A close request of the window is one of the notifier's: it asks first.
     close();
+}
+
+void frmMenu::TellEngineProblem(int exitStatus, bool configuration) {
+    const EngineProblem problem = EngineProblemOfStatus(exitStatus);
+    if (problem == EngineProblem::None || ending_) return;
+    if (!configuration) {
+        if (viewerProblemTold_) return;
+        viewerProblemTold_ = true;
+    }
+    // Where the library was looked for, as the ended process looked: checked, never loaded.
+    const ExecutableInfo& exe = logic_->Executable();
+    const EngineSearch search = LookForEngine(exe.folder);
+    const std::string text =
+        EngineProblemMessage(problem, logic_->Settings().CurrentLanguage, exe.name,
+                             configuration, EngineFileName(), search.folders, search.found);
+    std::fprintf(stderr, "%s\n", text.c_str());
+    std::fflush(stderr);
+    // Out of the process's end report: the box waits for the user.
+    QTimer::singleShot(0, this, [this, text] {
+        if (!ending_) dialogs_.MsgBox(text, kMsgStop);
+    });
 }
 
 void frmMenu::OnCommitDataRequest(QSessionManager& manager) {

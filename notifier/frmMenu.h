@@ -82,6 +82,10 @@ protected:
 private:
     void BuildMenu();
     void OnCommitDataRequest(QSessionManager& manager);
+    // A process of the notifier ended with `exitStatus`: when the engine's library was the
+    // cause, the user hears what is missing (for the viewer once, for the configuration
+    // window at each try).
+    void TellEngineProblem(int exitStatus, bool configuration);
     double Dpi() const;
 
     QTimer* Timer1_ = nullptr;
@@ -105,6 +109,7 @@ private:
     bool minimized_ = false;  // the window state: minimised, or normal
     bool busy_ = false;
     bool ending_ = false;
+    bool viewerProblemTold_ = false;
 };
 
 }  // namespace vistela

@@ -13,12 +13,15 @@
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTest>
+#include <filesystem>
 
 #include "common/RegFile.h"
 #include "common/platform/System.h"
+#include "notifier/EngineModule.h"
 #include "notifier/frmMenu.h"
 #include "support/Fakes.h"
 #include "support/TempDir.h"
+#include "support/Wait.h"
 
 namespace vistela {
 namespace {
@@ -33,8 +36,9 @@ const NotifierAddresses kNowhere{"http://127.0.0.1:9/vistela.php",
 
 class FrmMenuTest : public ::testing::Test {
 protected:
-    frmMenu& Start(const std::string& name = "Vistela") {
-        window = std::make_unique<frmMenu>(dir / name, dialogs, launcher, store, kNowhere);
+    frmMenu& Start(const std::string& name = "Vistela", const std::string& viewer = {}) {
+        window =
+            std::make_unique<frmMenu>(dir / name, dialogs, launcher, store, kNowhere, viewer);
         window->Start();
         return *window;
     }
@@ -211,6 +215,32 @@ TEST_F(FrmMenuTest, ConfigurationWindowOpensAfterTheNotifierHides) {
               "http://127.0.0.1:9/info.html");
     EXPECT_FALSE(window->IsVisible());
     EXPECT_TRUE(window->IsMinimized());
+}
+
+TEST_F(FrmMenuTest, AViewerWithoutItsEngineIsToldOnceAndTheMenuKeepsWorking) {
+    // A viewer that ends as one without its engine's library does.
+    const std::string viewer = dir.Write(
+        "viewer.sh", "#!/bin/sh\nexit " +
+                         std::to_string(EngineExitStatus(EngineProblem::Missing)) + "\n");
+    std::filesystem::permissions(viewer, std::filesystem::perms::owner_all);
+    dir.Write("Param.ini", "[Param]\nLangue=fr\n");
+    Start("Meteo", viewer);
+    QSignalSpy ended(&window->Viewer(), &ViewerLink::viewerEnded);
+    ASSERT_TRUE(testing::WaitUntil([&] { return !dialogs.shown.empty(); }));
+    EXPECT_EQ(dialogs.shown[0].style, kMsgStop);
+    const std::string& text = dialogs.shown[0].text;
+    EXPECT_NE(text.find("Meteo ne peut pas afficher sa fenêtre"), std::string::npos) << text;
+    EXPECT_NE(text.find(EngineFileName()), std::string::npos) << text;
+    EXPECT_NE(text.find(dir.Path().string()), std::string::npos) << text;  // looked there
+
+    // Shown again, the window fails again, and nothing more is said.
+    const int before = ended.count();
+    Action("mnuShow")->trigger();
+    ASSERT_TRUE(testing::WaitUntil([&] { return ended.count() > before; }));
+    testing::Settle(std::chrono::milliseconds(50));
+    EXPECT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_TRUE(TrayIcon()->isVisible());
+    EXPECT_TRUE(Action("mnuQuit")->isEnabled());
 }
 
 }  // namespace
