@@ -195,7 +195,7 @@ void ConfigWindow::ShowFiles() {
     view.SetText("lblFolder", TargetFolder(context_.localBuildBase, name));
     // Each list is replaced as a whole, so a second run adds no duplicates.
     view.SetItems("lstProgr", ProgramFiles(name));
-    view.SetItems("lstSyst", SystemFiles());
+    view.SetItems("lstSyst", SystemFiles(context_.language, context_.engineFolder));
 }
 
 void ConfigWindow::AddSystClicked() {

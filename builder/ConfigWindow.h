@@ -22,6 +22,9 @@ struct ConfigContext {
     std::string orderMailbox;
     std::string paymentPageUrl;  // ".../page20.php"
     std::string localBuildBase;  // C:\Vistela, or $HOME/Vistela
+    // The folder of the browser engine's library in use; a copy's Param.ini records it, as
+    // its Moteur key, so that the copy finds the library of the Vistela that made it.
+    std::string engineFolder;
 };
 
 struct ConfigPorts {

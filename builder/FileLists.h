@@ -15,8 +15,11 @@ bool IsValidAppName(const std::string& name);
 
 // The program files, in their order: the executable, "Info.ico", "Param.ini".
 std::vector<std::string> ProgramFiles(const std::string& name);
-// The system files an installer adds, in their order and letter case.
-std::vector<std::string> SystemFiles();
+// The system files an installer adds, in their order and letter case. Off Windows: the
+// browser engine's library of the Vistela in use (in `engineFolder`) and the toolkit's
+// packages, which a copy needs beside it, described in `language`.
+std::vector<std::string> SystemFiles(const std::string& language = "en",
+                                     const std::string& engineFolder = {});
 // The folder a local build writes into: the base folder, a separator, the name.
 std::string TargetFolder(const std::string& baseFolder, const std::string& name);
 

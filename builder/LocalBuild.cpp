@@ -156,7 +156,7 @@ private:
     }
 
     // The settings file's new content: the old file's, with the three values written into it
-    // one by one.
+    // one by one, and where the engine's library is.
     std::unique_ptr<StagedFile> WriteSettings(const std::string& page, const std::string& file) {
         if (MayReplace(file)) {
             auto staged = std::make_unique<StagedFile>(PathFromUtf8(file));
@@ -164,7 +164,9 @@ private:
                 const std::string path = Utf8FromPath(staged->Path());
                 if (modIni::IniWrite(kSection, "Page", page, path) != 0 &&
                     modIni::IniWrite(kSection, "Langue", Language(), path) != 0 &&
-                    modIni::IniWrite(kSection, "DelaiInfo", view_.Text("cmbDelai"), path) != 0) {
+                    modIni::IniWrite(kSection, "DelaiInfo", view_.Text("cmbDelai"), path) != 0 &&
+                    (context_.engineFolder.empty() ||
+                     modIni::IniWrite(kSection, "Moteur", context_.engineFolder, path) != 0)) {
                     return staged;
                 }
             }

@@ -215,7 +215,8 @@ void frmMenu::PrepareConfiguration(const std::string& infoUrl) {
                               build::SampleServerUrl(),
                               std::string(build::kOrderMailbox),
                               build::PaymentPageUrl(),
-                              sys::LocalBuildBase()};
+                              sys::LocalBuildBase(),
+                              {}};
         // A window of its own, without an owner; closing it discards it. It holds a test
         // pane, so it comes with the engine's library.
         const EngineSearch& search = LoadEngine(exe.folder);
@@ -224,6 +225,7 @@ void frmMenu::PrepareConfiguration(const std::string& infoUrl) {
             TellEngineProblem(EngineExitStatus(search.problem), true);
             return;
         }
+        context.engineFolder = LoadedEngineFolder();
         config_ = engine_->createConfiguration(std::move(context), dialogs_, launcher_);
     }
     engine_->openConfiguration(config_, infoUrl);

@@ -51,7 +51,8 @@ protected:
                               server.Url(""),
                               "orders@orvanti.example",
                               server.Url("/page20.php"),
-                              dir / "builds"};
+                              dir / "builds",
+                              dir / "engine"};
         window = new frmParam(std::move(context), dialogs, launcher);
         return *window;
     }

@@ -24,7 +24,8 @@ struct BuilderRig {
                 "http://samples.test",
                 "orders@orvanti.example",
                 "http://maker.test/page20.php",
-                dir / "Vistela"};
+                dir / "Vistela",
+                dir / "engine"};
     }
 
     explicit BuilderRig(ConfigContext c)

@@ -13,9 +13,11 @@ namespace {
 using testing::BuilderRig;
 using testing::TempDir;
 
+#ifdef _WIN32
 const std::vector<std::string> kSystemFiles{
     "ieframe.dll",  "msinet.ocx",   "msinet.oca",   "MSINET.DEP", "TABCTL32.OCX",
     "TABCTL32.DEP", "COMDLG32.OCX", "COMDLG32.DEP", "wshom.ocx",  "mshtml.tlb"};
+#endif
 
 TEST(FileListsName, AcceptsPlainNamesOnly) {
     const struct {
@@ -65,7 +67,15 @@ TEST(FileListsName, AcceptsPlainNamesOnly) {
 TEST(FileListsContent, ProgramSystemFilesAndFolder) {
     const std::string exe = "Le Monde" + sys::ExecutableSuffix();
     EXPECT_EQ(ProgramFiles("Le Monde"), (std::vector<std::string>{exe, "Info.ico", "Param.ini"}));
-    EXPECT_EQ(SystemFiles(), kSystemFiles);
+#ifndef _WIN32
+    EXPECT_EQ(SystemFiles("en", "/usr/lib/vistela/plugins"),
+              (std::vector<std::string>{"libvistela_engine.so from /usr/lib/vistela/plugins "
+                                        "(beside the program, of the same Vistela 2.00)",
+                                        "Qt 6 WebEngine and Widgets (Debian: "
+                                        "libqt6webenginewidgets6)"}));
+    EXPECT_EQ(SystemFiles("fr", "/opt/v")[0],
+              "libvistela_engine.so de /opt/v (à côté du programme, du même Vistela 2.00)");
+#endif
     const std::string sep = sys::PathSeparator();
     EXPECT_EQ(TargetFolder("base", "Le Monde"), "base" + sep + "Le Monde");
 }
@@ -76,6 +86,10 @@ protected:
 
     std::string Folder(const std::string& name) const {
         return rig.context.localBuildBase + sys::PathSeparator() + name;
+    }
+    // The system files of the window's engine folder (the Windows list is fixed).
+    std::vector<std::string> SystemList() const {
+        return SystemFiles("en", rig.context.engineFolder);
     }
 
     TempDir dir;
@@ -88,7 +102,7 @@ TEST_F(FileListsWindow, ConfigToCreateFillsLabelsAndLists) {
               "Program Files (Default install : C:\\Program Files\\MyVistela)");
     EXPECT_EQ(rig.view.Text("lblFolder"), Folder("MyVistela"));
     EXPECT_EQ(rig.view.Items("lstProgr"), ProgramFiles("MyVistela"));
-    EXPECT_EQ(rig.view.Items("lstSyst"), kSystemFiles);
+    EXPECT_EQ(rig.view.Items("lstSyst"), SystemList());
     EXPECT_FALSE(rig.view.IsVisible("lstSyst"));
     EXPECT_FALSE(rig.view.IsVisible("lblSystemFiles"));
     EXPECT_TRUE(rig.dialogs.shown.empty());
@@ -96,7 +110,7 @@ TEST_F(FileListsWindow, ConfigToCreateFillsLabelsAndLists) {
     // A second run replaces the content instead of adding to it.
     rig.window.ShowFiles();
     EXPECT_EQ(rig.view.Items("lstProgr"), ProgramFiles("MyVistela"));
-    EXPECT_EQ(rig.view.Items("lstSyst"), kSystemFiles);
+    EXPECT_EQ(rig.view.Items("lstSyst"), SystemList());
 }
 
 TEST_F(FileListsWindow, RefusedNameKeepsTheEarlierContentAndShowsConfig) {
@@ -116,7 +130,7 @@ TEST_F(FileListsWindow, RefusedNameKeepsTheEarlierContentAndShowsConfig) {
         EXPECT_EQ(rig.view.Text("lblFolder"), Folder("Le Monde"));
         EXPECT_EQ(rig.view.Text("lblProgramFiles"), modLangue::GetText(24, "en") + "Le Monde)");
         EXPECT_EQ(rig.view.Items("lstProgr"), ProgramFiles("Le Monde"));
-        EXPECT_EQ(rig.view.Items("lstSyst"), kSystemFiles);
+        EXPECT_EQ(rig.view.Items("lstSyst"), SystemList());
     }
     // Showing tab 0 is a switch from tab 1, on which the window does nothing more.
     rig.window.TabSwitched(1);
@@ -153,7 +167,7 @@ TEST_F(FileListsWindow, SystemFilesFollowTheCheckBox) {
         rig.window.AddSystClicked();
         EXPECT_EQ(rig.view.IsVisible("lblSystemFiles"), value == 1);
         EXPECT_EQ(rig.view.IsVisible("lstSyst"), value == 1);
-        EXPECT_EQ(rig.view.Items("lstSyst"), kSystemFiles);
+        EXPECT_EQ(rig.view.Items("lstSyst"), SystemList());
     }
 }
 

@@ -112,6 +112,7 @@ TEST_F(LocalBuildTest, NewFolderWithoutIcon) {
     EXPECT_EQ(Value("Page"), "http://127.0.0.1:8470/meteo.html");
     EXPECT_EQ(Value("Langue"), "en");
     EXPECT_EQ(Value("DelaiInfo"), "15");
+    EXPECT_EQ(Value("Moteur"), dir / "engine");  // the copy finds the builder's engine there
     EXPECT_EQ(rig->view.Tag("lblIconPath"), dir / "exe" + Sep() + "Info.ico");
     // No question about the new folder: only the start question, answered No.
     EXPECT_EQ(Messages(),
