@@ -13,6 +13,10 @@ enum class DesktopText {
     NoTrayHost,       // no tray to show the icon in (yet)
     NoTrayHostTitle,  // title of the desktop notification saying so
     NoAnswer,         // another start of the same notifier holds its lock but does not answer
+    InTheWay,         // something else is at the place of the lock or socket: %2 what, %3 where
+    InTheWayFolder,   // what is in the way: a folder
+    InTheWayLink,     // a symbolic link
+    InTheWaySpecial,  // any other file that is not a regular file (a pipe, a device, ...)
 };
 
 // The text in `language`: French for "fr", English otherwise. "%1" in a text stands for the

@@ -3,12 +3,14 @@
 // later starts in threads of their own, a killed holder in a child process.
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QLocalSocket>
 #include <QSignalSpy>
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <filesystem>
@@ -187,6 +189,81 @@ TEST_F(SingleInstanceTest, OnlyAShowRequestBringsTheWindowUp) {
         EXPECT_TRUE(WaitUntil([&] { return socket.state() == QLocalSocket::UnconnectedState; }));
     }
     EXPECT_EQ(secondStarts.count(), 0);
+}
+
+TEST_F(SingleInstanceTest, ClientsThatSayNothingAreDroppedAndALaterStartStillGetsThrough) {
+    const QString exe = Exe("Vistela");
+    SingleInstance first(exe, Folder());
+    ASSERT_EQ(first.ClaimInstance(), Claim::First);
+    QSignalSpy secondStarts(&first, &SingleInstance::secondStart);
+    // Far more idle clients than may wait at a time.
+    constexpr int kIdle = 3 * SingleInstance::kMostWaiting;
+    std::vector<std::unique_ptr<QLocalSocket>> idle;
+    for (int i = 0; i < kIdle; ++i) {
+        idle.push_back(std::make_unique<QLocalSocket>());
+        idle.back()->connectToServer(QString::fromStdString(Base(exe) + ".socket"));
+        ASSERT_TRUE(idle.back()->waitForConnected(5000));
+    }
+    const auto dropped = [&] {
+        return std::count_if(idle.begin(), idle.end(), [](const auto& socket) {
+            return socket->state() == QLocalSocket::UnconnectedState;
+        });
+    };
+    // Those beyond the limit go at once, the others once their time is up.
+    EXPECT_TRUE(WaitUntil([&] { return dropped() >= kIdle - SingleInstance::kMostWaiting; }));
+    EXPECT_EQ(StartElsewhere(exe), Claim::HandedOver);
+    EXPECT_TRUE(WaitUntil([&] { return dropped() == kIdle; }));
+    EXPECT_EQ(StartElsewhere(exe), Claim::HandedOver);
+    EXPECT_TRUE(WaitUntil([&] { return secondStarts.count() == 2; }));
+}
+
+// What may be at the place of the lock or the socket, and what the start says of it.
+TEST_F(SingleInstanceTest, SomethingElseAtTheLocksPlaceIsNamedNotTakenForANotifier) {
+    const struct {
+        const char* name;
+        const char* suffix;  // of the lock or the socket
+        void (*make)(const std::string& path, const std::string& elsewhere);
+        SingleInstance::Obstacle obstacle;
+        const char* said;
+    } rows[] = {
+        {"a folder at the lock", ".lock",
+         [](const std::string& path, const std::string&) {
+             std::filesystem::create_directory(path);
+         },
+         SingleInstance::Obstacle::Folder, "a folder is in the place of its lock"},
+        {"a link at the lock", ".lock",
+         [](const std::string& path, const std::string& elsewhere) {
+             std::filesystem::create_symlink(elsewhere, path);
+         },
+         SingleInstance::Obstacle::Link, "a symbolic link is in the place of its lock"},
+        {"a pipe at the lock", ".lock",
+         [](const std::string& path, const std::string&) { ::mkfifo(path.c_str(), 0600); },
+         SingleInstance::Obstacle::Special, "a special file"},
+        {"a folder at the socket", ".socket",
+         [](const std::string& path, const std::string&) {
+             std::filesystem::create_directory(path);
+         },
+         SingleInstance::Obstacle::Folder, "a folder is in the place of its lock"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir folder;
+        const QString exe = Exe("Vistela");
+        const std::string path =
+            (folder.Path() / InstanceName(exe).toStdString()).string() + row.suffix;
+        row.make(path, apps / "elsewhere");
+        SingleInstance start(exe, QString::fromStdString(folder.Path().string()));
+        ::testing::internal::CaptureStderr();
+        const std::optional<int> exitCode = HandOverToRunningInstance(start, "en", "Meteo");
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(exitCode, 1);
+        EXPECT_EQ(start.InTheWay(), row.obstacle);
+        EXPECT_NE(said.find("Meteo cannot start: "), std::string::npos) << said;
+        EXPECT_NE(said.find(row.said), std::string::npos) << said;
+        EXPECT_NE(said.find(path), std::string::npos) << said;
+        EXPECT_EQ(said.find("already runs"), std::string::npos) << said;
+        EXPECT_FALSE(std::filesystem::exists(apps / "elsewhere"));  // nothing made through a link
+    }
 }
 
 }  // namespace

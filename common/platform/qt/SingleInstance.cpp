@@ -10,6 +10,8 @@
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
+#include <utility>
 #include <cstdio>
 
 #include "common/DesktopStart.h"
@@ -57,8 +59,33 @@ SingleInstance::~SingleInstance() {
     if (server_) server_->close();
 }
 
+// What is at `path` when it is not what belongs there: anything but a regular file (or nothing)
+// for the lock; a folder for the socket, whose place anything else may be taken from.
+static SingleInstance::Obstacle ObstacleAt(const QString& path, bool lock) {
+    QFileInfo info(path);
+    if (info.isSymLink()) return lock ? SingleInstance::Obstacle::Link
+                                      : SingleInstance::Obstacle::None;
+    if (!info.exists()) return SingleInstance::Obstacle::None;
+    if (info.isDir()) return SingleInstance::Obstacle::Folder;
+    if (!info.isFile() && lock) return SingleInstance::Obstacle::Special;
+    return SingleInstance::Obstacle::None;
+}
+
+bool SingleInstance::Blocked() {
+    for (const auto& [path, lock] : {std::pair{lockPath_, true}, std::pair{socketPath_, false}}) {
+        obstacle_ = ObstacleAt(path, lock);
+        if (obstacle_ != Obstacle::None) {
+            obstaclePath_ = path;
+            return true;
+        }
+    }
+    return false;
+}
+
 SingleInstance::Claim SingleInstance::ClaimInstance() {
     QDir().mkpath(QFileInfo(lockPath_).path());
+    // The lock is never taken through a link, nor waited for on what cannot be one.
+    if (Blocked()) return Claim::Blocked;
     if (lock_.TryLock(FromQt(lockPath_))) {
         Listen();
         return Claim::First;
@@ -72,7 +99,7 @@ SingleInstance::Claim SingleInstance::ClaimInstance() {
             Listen();
             return Claim::First;
         }
-        if (deadline.hasExpired()) return Claim::NoAnswer;
+        if (deadline.hasExpired()) return Blocked() ? Claim::Blocked : Claim::NoAnswer;
         QThread::msleep(kRetryMs);
     }
 }
@@ -96,24 +123,42 @@ void SingleInstance::Listen() {
     server_ = std::make_unique<QLocalServer>();
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     connect(server_.get(), &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket* socket = server_->nextPendingConnection()) {
-            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-                if (!socket->canReadLine()) {
-                    if (socket->bytesAvailable() > kLongestRequest) socket->abort();
-                    return;
-                }
-                const bool show = socket->readLine() == kShowRequest;
-                if (show) {
-                    socket->write(kShowAnswer);
-                    socket->flush();
-                }
-                socket->disconnectFromServer();
-                if (show) emit secondStart();
-            });
-        }
+        while (QLocalSocket* socket = server_->nextPendingConnection()) Accept(socket);
     });
     server_->listen(socketPath_);
+}
+
+void SingleInstance::Accept(QLocalSocket* socket) {
+    // Clients that say nothing would otherwise hold a descriptor each for as long as they
+    // like, until a real later start finds no room.
+    if (waiting_ >= kMostWaiting) {
+        socket->abort();
+        socket->deleteLater();
+        return;
+    }
+    ++waiting_;
+    connect(socket, &QObject::destroyed, this, [this] { --waiting_; });
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    QTimer::singleShot(kRequestLimitMs, socket, [socket] {
+        socket->abort();
+        socket->deleteLater();
+    });
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+        if (!socket->canReadLine()) {
+            if (socket->bytesAvailable() > kLongestRequest) {
+                socket->abort();
+                socket->deleteLater();
+            }
+            return;
+        }
+        const bool show = socket->readLine() == kShowRequest;
+        if (show) {
+            socket->write(kShowAnswer);
+            socket->flush();
+        }
+        socket->disconnectFromServer();
+        if (show) emit secondStart();
+    });
 }
 
 std::optional<int> HandOverToRunningInstance(SingleInstance& instance, const std::string& language,
@@ -125,6 +170,23 @@ std::optional<int> HandOverToRunningInstance(SingleInstance& instance, const std
             return 0;
         case SingleInstance::Claim::NoAnswer:
             break;
+        case SingleInstance::Claim::Blocked: {
+            const DesktopText what = instance.InTheWay() == SingleInstance::Obstacle::Folder
+                                         ? DesktopText::InTheWayFolder
+                                     : instance.InTheWay() == SingleInstance::Obstacle::Link
+                                         ? DesktopText::InTheWayLink
+                                         : DesktopText::InTheWaySpecial;
+            std::string text = DesktopMessage(DesktopText::InTheWay, language, name);
+            for (const auto& [marker, value] :
+                 {std::pair<std::string, std::string>{"%2", DesktopMessage(what, language, name)},
+                  {"%3", FromQt(instance.ObstaclePath())}}) {
+                if (const auto at = text.find(marker); at != std::string::npos) {
+                    text.replace(at, marker.size(), value);
+                }
+            }
+            std::fprintf(stderr, "%s\n", text.c_str());
+            return 1;
+        }
     }
     std::fprintf(stderr, "%s\n", DesktopMessage(DesktopText::NoAnswer, language, name).c_str());
     return 1;
