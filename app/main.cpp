@@ -15,6 +15,7 @@
 #include "common/platform/qt/QtText.h"
 #include "common/platform/qt/SingleInstance.h"
 #include "common/platform/qt/TrayHostWatch.h"
+#include "notifier/ConfigLink.h"
 #include "notifier/EngineModule.h"
 #include "notifier/frmMenu.h"
 
@@ -28,13 +29,8 @@ void NameApplication() {
 
 // What a user starts: the tray icon, the polling and the notifier's state.
 int RunResident(int argc, char** argv) {
-    // Only the product offers the configuration window, whose test pane loads the engine in
-    // this process; the engine's set-up (a shared OpenGL context) must come before the
-    // application and costs memory, so a branded copy goes without it.
-    if (vistela::IsProductName(
-            vistela::DescribeExecutable(vistela::sys::RunningExecutablePath()).name)) {
-        vistela::PrepareBrowserEngine();
-    }
+    // The engine is never loaded here (the viewer and the configuration window are processes
+    // of their own), so the resident goes without its set-up.
     vistela::PrepareDisplay();
     QApplication app(argc, argv);
     NameApplication();
@@ -81,10 +77,29 @@ int RunViewer(int argc, char** argv, int channel) {
     return engine.module->runViewer(channel);
 }
 
+// The product's configuration window, started by its resident like the viewer; it ends
+// when the window closes, and the engine's memory goes with it.
+int RunConfiguration(int argc, char** argv, int channel, const vistela::ConfigRequest& request) {
+    vistela::PrepareBrowserEngine();
+    vistela::PrepareDisplay();
+    QApplication app(argc, argv);
+    NameApplication();
+    QApplication::setQuitOnLastWindowClosed(false);
+    const std::string name = vistela::DescribeExecutable(
+                                 vistela::FromQt(QCoreApplication::applicationFilePath()))
+                                 .name;
+    vistela::DisplayOpened(request.language, name);
+    vistela::LoadToolkitTranslations(request.language);
+    return vistela::RunConfigurationProcess(channel, request);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Taken before anything else, so that no other start sees it.
+    const auto configuration = vistela::TakeConfigurationRequest();
     if (const auto channel = vistela::sys::TakeViewerChannel()) {
+        if (configuration) return RunConfiguration(argc, argv, *channel, *configuration);
         return RunViewer(argc, argv, *channel);
     }
     return RunResident(argc, argv);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// What needs the browser engine lives in a library of its own, loaded only by the process
-// that shows a page: the viewer, and the resident of the product while its configuration
-// window is open. A resident that never shows a page never maps the engine at all.
+// What needs the browser engine lives in a library of its own, loaded only by the processes
+// that show a page: the viewer, and the product's configuration window, each a process of its
+// own started by the resident. The resident never maps the engine at all.
 #pragma once
 
 #include <string>

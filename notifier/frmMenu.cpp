@@ -57,6 +57,7 @@ frmMenu::frmMenu(const std::string& executablePath, Dialogs& dialogs, Launcher& 
     inet_->setObjectName(QStringLiteral("Inet1"));
     tray_ = new QtTray(this, this);
     viewer_ = new ViewerLink(ToQt(viewerProgram), *this, this);
+    config_ = new ConfigLink(ToQt(viewerProgram), this);
     logic_ = std::make_unique<Notifier>(NotifierPorts{*this, *tray_, *inet_, viewer_->InfoPane(),
                                                       viewer_->PubPane(), dialogs, launcher, store},
                                         executablePath, std::move(addresses));
@@ -71,10 +72,11 @@ frmMenu::frmMenu(const std::string& executablePath, Dialogs& dialogs, Launcher& 
     connect(qApp, &QGuiApplication::commitDataRequest, this, &frmMenu::OnCommitDataRequest);
     connect(viewer_, &ViewerLink::viewerFailed, this,
             [this](int status) { TellEngineProblem(status, false); });
+    connect(config_, &ConfigLink::closed, this,
+            [this](int status) { TellEngineProblem(status, true); });
 }
 
 frmMenu::~frmMenu() {
-    delete config_;
     logic_.reset();
 }
 
@@ -201,45 +203,19 @@ void frmMenu::EndProcess() {
     emit ending();
     Timer1_->stop();
     // An open configuration window ends with the process, and so does the viewer.
-    if (config_) config_->hide();
+    config_->End();
     viewer_->End();
     QCoreApplication::exit(0);
 }
 
 void frmMenu::PrepareConfiguration(const std::string& infoUrl) {
-    if (!config_) {
-        const ExecutableInfo& exe = logic_->Executable();
-        ConfigContext context{exe.folder,
-                              exe.name,
-                              logic_->Settings().CurrentLanguage,
-                              build::SampleServerUrl(),
-                              std::string(build::kOrderMailbox),
-                              build::PaymentPageUrl(),
-                              sys::LocalBuildBase(),
-                              {}};
-        // A window of its own, without an owner; closing it discards it. It holds a test
-        // pane, so it comes with the engine's library.
-        const EngineSearch& search = LoadEngine(exe.folder);
-        engine_ = search.module;
-        if (engine_ == nullptr) {
-            TellEngineProblem(EngineExitStatus(search.problem), true);
-            return;
-        }
-        context.engineFolder = LoadedEngineFolder();
-        config_ = engine_->createConfiguration(std::move(context), dialogs_, launcher_);
-    }
-    engine_->openConfiguration(config_, infoUrl);
+    // The window runs in a process of its own, which holds the browser engine while it is
+    // open; a second opening raises the running one.
+    config_->Open({infoUrl, logic_->Settings().CurrentLanguage});
 }
 
 void frmMenu::ShowConfiguration() {
-    if (!config_) return;
-    config_->show();
-    config_->raise();
-    config_->activateWindow();
-}
-
-QWidget* frmMenu::Configuration() const {
-    return config_;
+    // The window's process shows it as it opens.
 }
 
 void frmMenu::closeEvent(QCloseEvent* event) {

@@ -13,6 +13,7 @@
 #include "common/platform/Dialogs.h"
 #include "common/platform/Launcher.h"
 #include "notifier/Notifier.h"
+#include "notifier/ConfigLink.h"
 #include "notifier/NotifierWindow.h"
 #include "notifier/ViewerLink.h"
 
@@ -23,7 +24,6 @@ class QTimer;
 
 namespace vistela {
 
-struct EngineModule;
 class QtTransfer;
 class QtTray;
 class QtWake;
@@ -67,8 +67,8 @@ public:
     void OnViewerCloseRequest() override;
     void OnViewerMinimized(bool minimized) override;
 
-    // The configuration window while it is open.
-    QWidget* Configuration() const;
+    // The configuration window's process.
+    ConfigLink& Configuration() { return *config_; }
     ViewerLink& Viewer() { return *viewer_; }
     QMenu* Menu() const { return mnuMenu_.get(); }
 
@@ -104,8 +104,7 @@ private:
     std::unique_ptr<Notifier> logic_;
     Dialogs& dialogs_;
     Launcher& launcher_;
-    QPointer<QWidget> config_;
-    const EngineModule* engine_ = nullptr;
+    ConfigLink* config_ = nullptr;
     bool minimized_ = false;  // the window state: minimised, or normal
     bool busy_ = false;
     bool ending_ = false;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # End to end: the configuration window builds a local copy from a sample, and that copy starts
-# on its own, docks a second tray icon and runs branded, showing its sample page.
+# on its own, docks a second tray icon and runs branded, showing its sample page. The window
+# runs in a process of its own, which ends when it closes: the resident never maps the engine.
 #
 # usage: test_builder.sh <path-to-Vistela>
 # E2E_SITE: the site address the binary was built with (default http://127.0.0.1:8470); the
@@ -15,6 +16,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/lib_builder.sh"
 
 e2e_args "$@"
+E2E_WMSTATE=${E2E_WMSTATE:-$(command -v e2e_wmstate)}
 # Start-up may take a while on a small machine (the browser engine starts with the window).
 readonly START_LIMIT=90
 
@@ -77,6 +79,18 @@ read -r config _ <<<"$E2E_FOUND"
 e2e_viewable "$notifier" &&
     e2e_fail "the notifier window $notifier stays shown beside the configuration window"
 e2e_log "ok: \"Create your Vistela\" opens the configuration window $config, the notifier hides"
+# engine_mapped PID: condition: process PID maps the browser engine (its library or the toolkit's).
+engine_mapped() {
+    grep -qE 'libvistela_engine\.so|libQt6WebEngineCore' "/proc/$1/maps" && return 0
+    echo "process $1 maps no browser engine"
+    return 1
+}
+config_pid=$(xprop -id "$config" _NET_WM_PID | awk '{ print $NF }')
+[[ $config_pid =~ ^[0-9]+$ && $config_pid != "$product" ]] ||
+    e2e_fail "the configuration window is the resident's ($product), not a process of its own"
+engine_mapped "$config_pid" >/dev/null || e2e_fail "the configuration window's process maps no engine"
+engine_mapped "$product" && e2e_fail "the resident $product maps the browser engine"
+e2e_log "ok: the window runs in process $config_pid, which holds the engine; the resident does not"
 
 # On the Config tab: choose the first sample in the pick list cmbSample.
 e2eb_choose_first_sample "$config"
@@ -119,7 +133,9 @@ cmp -s "$1" "$copy_exe" || e2e_fail "$copy_exe is not a copy of $1"
 cmp -s "$samples/meteo.ico" "$copy_dir/Info.ico" ||
     e2e_fail "$copy_dir/Info.ico is not a copy of meteo.ico"
 ini=$(tr -d '\r' <"$copy_dir/Param.ini")
-for line in "Page=$site/meteo.html" "Langue=en" "DelaiInfo=15"; do
+# The copy finds the engine's library of the Vistela that made it: the build's, here.
+engine_folder=$(cd "$samples" && pwd -P)
+for line in "Page=$site/meteo.html" "Langue=en" "DelaiInfo=15" "Moteur=$engine_folder"; do
     grep -qxF "$line" <<<"$ini" || e2e_fail "$copy_dir/Param.ini lacks \"$line\": ${ini//$'\n'/; }"
 done
 grep -qx '\[Param\]' <<<"$ini" || e2e_fail "$copy_dir/Param.ini has no [Param] section: $ini"
@@ -200,6 +216,12 @@ e2e_await 20 "Return (No) to close the copy's question box" e2e_dialog_closed "$
 e2e_alive "$copy" || e2e_fail "the copy ended although the answer was No"
 e2e_log "ok: the copy's menu is $copy_menu_height px high (product $product_menu_height px)," \
     "its third item asks \"Quit Meteo ?\""
+
+# Closed, the configuration window's process ends, and the resident never held the engine.
+"$E2E_WMSTATE" "$config" close || e2e_fail "cannot ask the configuration window to close"
+e2e_await 20 "the configuration window's process to end" eval '! e2e_alive "$config_pid"'
+engine_mapped "$product" && e2e_fail "the resident $product maps the browser engine"
+e2e_log "ok: closed, the configuration window's process $config_pid ends; the resident maps no engine"
 
 e2eb_end_group "$copy_group" || e2e_fail "the copy's processes do not end"
 e2e_await 20 "the copy's tray icon to leave trayer" e2e_icon_gone "$copy_icon"

@@ -13,7 +13,9 @@
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTest>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
 
 #include "common/RegFile.h"
 #include "common/platform/System.h"
@@ -203,18 +205,65 @@ TEST_F(FrmMenuTest, UninstallFromTheMenu) {
     EXPECT_EQ(dialogs.shown.size(), 3u);  // no quit question on the way out
 }
 
-TEST_F(FrmMenuTest, ConfigurationWindowOpensAfterTheNotifierHides) {
-    dir.Write("Param.ini", "[Param]\nPage=http://127.0.0.1:9/info.html\n");
-    Start();
+// A stand-in for the executable: as the configuration window, it writes down what it was
+// given and stays until ended, or ends at once with `configStatus`; as the viewer it ends.
+std::string FakeProgram(const TempDir& dir, int configStatus = -1) {
+    const std::string body =
+        configStatus < 0 ? "printf '%s\\n%s\\n' \"$VISTELA_CONFIGURATION_PAGE\" "
+                           "\"$VISTELA_CONFIGURATION_LANGUAGE\" >>\"$0.opened\"\n"
+                           "exec sleep 600\n"
+                         : "exit " + std::to_string(configStatus) + "\n";
+    const std::string program = dir.Write(
+        "program.sh", "#!/bin/sh\nif [ \"$VISTELA_CONFIGURATION\" = 1 ]; then\n" + body + "fi\n");
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    return program;
+}
+
+bool Runs(qint64 pid) {
+    return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) == 0;
+}
+
+TEST_F(FrmMenuTest, ConfigurationWindowOpensInAProcessOfItsOwnAfterTheNotifierHides) {
+    dir.Write("Param.ini", "[Param]\nPage=http://127.0.0.1:9/info.html\nLangue=fr\n");
+    const std::string program = FakeProgram(dir);
+    Start("Vistela", program);
     Action("mnuParam")->trigger();
-    QWidget* config = window->Configuration();
-    ASSERT_NE(config, nullptr);
-    EXPECT_TRUE(config->isVisible());
-    EXPECT_EQ(config->parentWidget(), nullptr);
-    EXPECT_EQ(config->findChild<QLineEdit*>("txtWebPage")->text().toStdString(),
-              "http://127.0.0.1:9/info.html");
+    ConfigLink& config = window->Configuration();
+    ASSERT_TRUE(config.IsOpen());
+    const qint64 pid = config.Pid();
+    EXPECT_TRUE(Runs(pid));
     EXPECT_FALSE(window->IsVisible());
     EXPECT_TRUE(window->IsMinimized());
+    ASSERT_TRUE(testing::WaitUntil(
+        [&] { return std::filesystem::exists(program + ".opened"); }));
+    EXPECT_TRUE(testing::WaitUntil([&] {
+        std::ifstream opened(program + ".opened");
+        std::string page, language;
+        return std::getline(opened, page) && std::getline(opened, language) &&
+               page == "http://127.0.0.1:9/info.html" && language == "fr";
+    }));
+    // Opened again: the same window's process, no second one.
+    Action("mnuParam")->trigger();
+    EXPECT_EQ(config.Pid(), pid);
+    // Quitting ends it too.
+    window->EndProcess();
+    EXPECT_FALSE(config.IsOpen());
+    EXPECT_TRUE(testing::WaitUntil([&] { return !Runs(pid); }));
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(FrmMenuTest, AConfigurationWindowWithoutItsEngineSaysSoAtEachOpening) {
+    dir.Write("Param.ini", "[Param]\nLangue=en\n");
+    Start("Vistela", FakeProgram(dir, EngineExitStatus(EngineProblem::Missing)));
+    for (std::size_t opening = 1; opening <= 2; ++opening) {
+        Action("mnuParam")->trigger();
+        ASSERT_TRUE(testing::WaitUntil([&] { return dialogs.shown.size() == opening; }));
+        const std::string& text = dialogs.shown.back().text;
+        EXPECT_NE(text.find("The configuration window of Vistela cannot open"), std::string::npos)
+            << text;
+        EXPECT_NE(text.find(EngineFileName()), std::string::npos) << text;
+        EXPECT_TRUE(testing::WaitUntil([&] { return !window->Configuration().IsOpen(); }));
+    }
 }
 
 TEST_F(FrmMenuTest, AViewerWithoutItsEngineIsToldOnceAndTheMenuKeepsWorking) {

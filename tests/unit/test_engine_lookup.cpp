@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/platform/System.h"
 #include "notifier/EngineLookup.h"
 #include "tests/support/TempDir.h"
 
@@ -19,7 +20,8 @@ TEST(EngineFolders, BesideTheInstalledTreeTheRecordedFolderThenTheBuildsPlaces) 
     const std::string exe = dir.Path().string();
     dir.Write("Param.ini", "[Param]\r\nPage=http://x/\r\nMoteur=/home/u/vistela/lib\r\n");
     EXPECT_EQ(EngineFolders(exe, kPlaces),
-              (std::vector<std::string>{exe, exe + "/../lib/vistela/plugins", "/home/u/vistela/lib",
+              (std::vector<std::string>{exe, exe + sys::PathSeparator() + "../lib/vistela/plugins",
+                                        "/home/u/vistela/lib",
                                         "/opt/v/lib/vistela/plugins", "/usr/lib/vistela/plugins",
                                         "/src/build/app"}));
 }

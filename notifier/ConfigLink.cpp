@@ -1,0 +1,197 @@
+// SPDX-License-Identifier: MIT
+// Starting, raising and ending the configuration window's process, and that process's life.
+#include "notifier/ConfigLink.h"
+
+#include <QApplication>
+#include <QLocalSocket>
+#include <QPointer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTimer>
+#include <QWidget>
+
+#include "common/BuildSettings.h"
+#include "common/platform/System.h"
+#include "common/platform/ViewerChannel.h"
+#include "common/platform/qt/QtDialogs.h"
+#include "common/platform/qt/QtLauncher.h"
+#include "common/platform/qt/QtText.h"
+#include "notifier/EngineModule.h"
+#include "notifier/Notifier.h"
+
+namespace vistela {
+namespace {
+
+constexpr char kRoleVariable[] = "VISTELA_CONFIGURATION";
+constexpr char kPageVariable[] = "VISTELA_CONFIGURATION_PAGE";
+constexpr char kLanguageVariable[] = "VISTELA_CONFIGURATION_LANGUAGE";
+// A second opening: "open", the page and the language, each hex-encoded, on one line.
+constexpr char kOpen[] = "open";
+// How long a window told to end may take before it is killed.
+constexpr int kEndWaitMs = 3000;
+// What the resident may send at most on one line.
+constexpr qint64 kLongestLine = 64 * 1024;
+
+QByteArray Hex(const std::string& text) {
+    return QByteArray::fromStdString(text).toHex();
+}
+
+std::string Unhex(const QByteArray& hex) {
+    return QByteArray::fromHex(hex).toStdString();
+}
+
+}  // namespace
+
+std::optional<ConfigRequest> TakeConfigurationRequest() {
+    const bool asked = qEnvironmentVariable(kRoleVariable) == QLatin1String("1");
+    ConfigRequest request{FromQt(qEnvironmentVariable(kPageVariable)),
+                          FromQt(qEnvironmentVariable(kLanguageVariable))};
+    for (const char* variable : {kRoleVariable, kPageVariable, kLanguageVariable}) {
+        qunsetenv(variable);
+    }
+    if (!asked) return std::nullopt;
+    return request;
+}
+
+int RunConfigurationProcess(int channel, const ConfigRequest& request) {
+    const std::string executable = FromQt(QCoreApplication::applicationFilePath());
+    const ExecutableInfo exe = DescribeExecutable(executable);
+    const EngineSearch& engine = LoadEngine(exe.folder);
+    if (engine.module == nullptr) return EngineExitStatus(engine.problem);
+
+    ConfigContext context{exe.folder,
+                          exe.name,
+                          request.language,
+                          build::SampleServerUrl(),
+                          std::string(build::kOrderMailbox),
+                          build::PaymentPageUrl(),
+                          sys::LocalBuildBase(),
+                          LoadedEngineFolder()};
+    QtDialogs dialogs;
+    QtLauncher launcher;
+    // Without an owner; closing it discards it, and this process ends with it.
+    const QPointer<QWidget> window =
+        engine.module->createConfiguration(std::move(context), dialogs, launcher);
+    QObject::connect(window, &QObject::destroyed, qApp, &QCoreApplication::quit);
+    const auto open = [&engine, window](const std::string& infoUrl) {
+        if (window == nullptr) return;
+        engine.module->openConfiguration(window, infoUrl);
+        window->show();
+        window->raise();
+        window->activateWindow();
+    };
+    open(request.infoUrl);
+
+    // The resident asks for the window again over the channel; when it goes, so does this.
+    QLocalSocket resident;
+    resident.setSocketDescriptor(channel);
+    QObject::connect(&resident, &QLocalSocket::disconnected, qApp, &QCoreApplication::quit);
+    QObject::connect(&resident, &QLocalSocket::readyRead, &resident, [&resident, open] {
+        while (resident.canReadLine()) {
+            const QList<QByteArray> words = resident.readLine().trimmed().split(' ');
+            if (words.size() == 3 && words[0] == kOpen) open(Unhex(words[1]));
+        }
+        if (resident.bytesAvailable() > kLongestLine) resident.abort();
+    });
+    const int status = QApplication::exec();
+    delete window;  // still there when the resident went first
+    return status;
+}
+
+ConfigLink::ConfigLink(QString program, QObject* parent)
+    : QObject(parent), program_(std::move(program)) {}
+
+ConfigLink::~ConfigLink() {
+    End();
+}
+
+bool ConfigLink::IsOpen() const {
+    return process_ != nullptr;
+}
+
+qint64 ConfigLink::Pid() const {
+    return IsOpen() ? pid_ : 0;
+}
+
+void ConfigLink::Open(const ConfigRequest& request) {
+    if (!IsOpen()) {
+        Start(request);
+        return;
+    }
+    if (channel_ == nullptr) return;
+    const QByteArray line = QByteArray(kOpen) + ' ' + Hex(request.infoUrl) + ' ' +
+                            Hex(request.language) + '\n';
+    channel_->write(line);
+    channel_->flush();
+}
+
+void ConfigLink::Start(const ConfigRequest& request) {
+    if (program_.isEmpty()) return;
+    const auto pair = sys::OpenViewerChannel();
+    if (!pair) {
+        qWarning("vistela: no channel to start the configuration window with");
+        return;
+    }
+    auto* process = new QProcess(this);
+    process->setProgram(program_);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(sys::ViewerChannelVariable()),
+                       QString::fromLatin1(sys::ViewerChannelValue()));
+    environment.insert(QString::fromLatin1(kRoleVariable), QStringLiteral("1"));
+    environment.insert(QString::fromLatin1(kPageVariable), ToQt(request.infoUrl));
+    environment.insert(QString::fromLatin1(kLanguageVariable), ToQt(request.language));
+    process->setProcessEnvironment(environment);
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    const int childEnd = pair->viewer;
+    process->setChildProcessModifier([childEnd] { sys::PrepareViewerChild(childEnd); });
+    connect(process, &QProcess::finished, this, &ConfigLink::OnFinished);
+    connect(process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart) OnFinished();
+    });
+    process->start();
+    sys::CloseChannel(pair->viewer);
+    if (!process->waitForStarted()) {
+        qWarning("vistela: cannot start %s", qPrintable(program_));
+        sys::CloseChannel(pair->resident);
+        process->deleteLater();
+        return;
+    }
+    process_ = process;
+    pid_ = process->processId();
+    channel_ = new QLocalSocket(this);
+    channel_->setSocketDescriptor(pair->resident);
+}
+
+void ConfigLink::OnFinished() {
+    if (process_ == nullptr) return;
+    const int status =
+        process_->exitStatus() == QProcess::NormalExit ? process_->exitCode() : 0;
+    // The engine's helpers go with it (a copy it started runs in a session of its own).
+    sys::EndViewerGroup(pid_);
+    process_->deleteLater();
+    process_ = nullptr;
+    if (channel_ != nullptr) channel_->deleteLater();
+    channel_ = nullptr;
+    pid_ = 0;
+    emit closed(status);
+}
+
+void ConfigLink::End() {
+    if (!IsOpen()) return;
+    QProcess* process = process_;
+    disconnect(process, nullptr, this, nullptr);
+    // The window holds nothing to save: it ends at once.
+    if (channel_ != nullptr) channel_->abort();
+    process->terminate();
+    if (!process->waitForFinished(kEndWaitMs)) {
+        process->kill();
+        process->waitForFinished(kEndWaitMs);
+    }
+    sys::EndViewerGroup(pid_);
+    delete process;
+    delete channel_;
+    pid_ = 0;
+}
+
+}  // namespace vistela
