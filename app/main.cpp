@@ -85,9 +85,8 @@ int RunConfiguration(int argc, char** argv, int channel, const vistela::ConfigRe
     QApplication app(argc, argv);
     NameApplication();
     QApplication::setQuitOnLastWindowClosed(false);
-    const std::string name = vistela::DescribeExecutable(
-                                 vistela::FromQt(QCoreApplication::applicationFilePath()))
-                                 .name;
+    const std::string name =
+        vistela::DescribeExecutable(vistela::FromQt(QCoreApplication::applicationFilePath())).name;
     vistela::DisplayOpened(request.language, name);
     vistela::LoadToolkitTranslations(request.language);
     return vistela::RunConfigurationProcess(channel, request);

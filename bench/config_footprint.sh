@@ -94,7 +94,7 @@ for ((run = 1; run <= runs; run++)); do
     window_rss+=("$r")
 
     "$E2E_WMSTATE" "$config" close
-    e2e_await 20 "the configuration window's process to end" eval '! e2e_alive "$config_pid"'
+    e2e_await 20 "the configuration window's process to end" e2eb_gone "$config_pid"
     sleep "$after"
     read -r r u <<<"$(memory_of "$resident")"
     after_rss+=("$r") after_uss+=("$u")

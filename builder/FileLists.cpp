@@ -59,8 +59,7 @@ std::vector<std::string> ProgramFiles(const std::string& name) {
     return {name + sys::ExecutableSuffix(), "Info.ico", "Param.ini"};
 }
 
-std::vector<std::string> SystemFiles(const std::string& language,
-                                     const std::string& engineFolder) {
+std::vector<std::string> SystemFiles(const std::string& language, const std::string& engineFolder) {
 #ifdef _WIN32
     (void)language;
     (void)engineFolder;
@@ -70,15 +69,15 @@ std::vector<std::string> SystemFiles(const std::string& language,
     // A copy is the executable alone: it shows its window with the engine's library of the
     // Vistela that made it (its Param.ini names the folder, Moteur), or with one beside it.
     const bool french = language == "fr";
-    const std::string from = engineFolder.empty() ? std::string()
-                                                  : (french ? " de " : " from ") + engineFolder;
-    return {
-        "libvistela_engine.so" + from +
-            (french ? " (à côté du programme, du même Vistela " : " (beside the program, of the "
-                                                                 "same Vistela ") +
-            std::string(build::kVersionShown) + ")",
-        french ? "Qt 6 WebEngine et Widgets (Debian : libqt6webenginewidgets6)"
-               : "Qt 6 WebEngine and Widgets (Debian: libqt6webenginewidgets6)"};
+    const std::string from =
+        engineFolder.empty() ? std::string() : (french ? " de " : " from ") + engineFolder;
+    return {"libvistela_engine.so" + from +
+                (french ? " (à côté du programme, du même Vistela "
+                        : " (beside the program, of the "
+                          "same Vistela ") +
+                std::string(build::kVersionShown) + ")",
+            french ? "Qt 6 WebEngine et Widgets (Debian : libqt6webenginewidgets6)"
+                   : "Qt 6 WebEngine and Widgets (Debian: libqt6webenginewidgets6)"};
 #endif
 }
 

@@ -52,10 +52,11 @@ Text TextOf(DesktopText text) {
                 "s'arrête.",
                 "%1 already runs for this user but does not answer; this start ends."};
         case DesktopText::InTheWay:
-            return {"%1 ne peut pas démarrer : %2 occupe la place de son verrou, %3. "
-                    "Supprimez-le, puis relancez %1.",
-                    "%1 cannot start: %2 is in the place of its lock, %3. Remove it, then start "
-                    "%1 again."};
+            return {
+                "%1 ne peut pas démarrer : %2 occupe la place de son verrou, %3. "
+                "Supprimez-le, puis relancez %1.",
+                "%1 cannot start: %2 is in the place of its lock, %3. Remove it, then start "
+                "%1 again."};
         case DesktopText::InTheWayFolder:
             return {"un dossier", "a folder"};
         case DesktopText::InTheWayLink:

@@ -119,8 +119,8 @@ void ConfigLink::Open(const ConfigRequest& request) {
         return;
     }
     if (channel_ == nullptr) return;
-    const QByteArray line = QByteArray(kOpen) + ' ' + Hex(request.infoUrl) + ' ' +
-                            Hex(request.language) + '\n';
+    const QByteArray line =
+        QByteArray(kOpen) + ' ' + Hex(request.infoUrl) + ' ' + Hex(request.language) + '\n';
     channel_->write(line);
     channel_->flush();
 }
@@ -165,8 +165,7 @@ void ConfigLink::Start(const ConfigRequest& request) {
 
 void ConfigLink::OnFinished() {
     if (process_ == nullptr) return;
-    const int status =
-        process_->exitStatus() == QProcess::NormalExit ? process_->exitCode() : 0;
+    const int status = process_->exitStatus() == QProcess::NormalExit ? process_->exitCode() : 0;
     // The engine's helpers go with it (a copy it started runs in a session of its own).
     sys::EndViewerGroup(pid_);
     process_->deleteLater();

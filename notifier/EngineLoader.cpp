@@ -48,8 +48,8 @@ EngineSearch Search(const std::string& executableFolder, bool load) {
         const std::string id = build != nullptr ? build() : "none";
         if (id != build::BuildId()) {
             search.problem = EngineProblem::OtherBuild;
-            search.reason = search.found + " is of build " + id + ", this program of build " +
-                            build::BuildId();
+            search.reason =
+                search.found + " is of build " + id + ", this program of build " + build::BuildId();
         } else if (entry == nullptr) {
             search.problem = EngineProblem::Broken;
             search.reason = search.found + " has no " + kEngineModuleEntry;

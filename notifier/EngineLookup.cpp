@@ -43,21 +43,24 @@ Text Lead(bool configuration) {
 Text What(EngineProblem problem) {
     switch (problem) {
         case EngineProblem::Missing:
-            return {"le moteur de navigation de Vistela (%F) ne se trouve dans aucun de ces "
-                    "dossiers : %L.",
-                    "the browser engine of Vistela (%F) is in none of these folders: %L."};
+            return {
+                "le moteur de navigation de Vistela (%F) ne se trouve dans aucun de ces "
+                "dossiers : %L.",
+                "the browser engine of Vistela (%F) is in none of these folders: %L."};
         case EngineProblem::Unsafe:
-            return {"son moteur de navigation %P est refusé, car d'autres que vous et le "
-                    "système peuvent le modifier, lui ou un dossier au-dessus de lui.",
-                    "its browser engine %P is refused, because others than you and the system "
-                    "may change it or a folder above it."};
+            return {
+                "son moteur de navigation %P est refusé, car d'autres que vous et le "
+                "système peuvent le modifier, lui ou un dossier au-dessus de lui.",
+                "its browser engine %P is refused, because others than you and the system "
+                "may change it or a folder above it."};
         case EngineProblem::OtherBuild:
             return {"son moteur de navigation %P vient d'une autre construction de Vistela.",
                     "its browser engine %P comes from another build of Vistela."};
         case EngineProblem::Broken:
-            return {"son moteur de navigation %P ne se charge pas (la raison figure sur la "
-                    "sortie d'erreur).",
-                    "its browser engine %P does not load (the reason is on standard error)."};
+            return {
+                "son moteur de navigation %P ne se charge pas (la raison figure sur la "
+                "sortie d'erreur).",
+                "its browser engine %P does not load (the reason is on standard error)."};
         case EngineProblem::None:
             break;
     }
@@ -66,21 +69,24 @@ Text What(EngineProblem problem) {
 
 Text Advice(EngineProblem problem, bool product) {
     if (problem == EngineProblem::Unsafe) {
-        return {" Réinstallez Vistela %V, ou faites que ce fichier et ses dossiers soient à "
-                "vous ou au système, et modifiables par personne d'autre.",
-                " Install Vistela %V again, or make that file and its folders yours or the "
-                "system's, and writable by nobody else."};
+        return {
+            " Réinstallez Vistela %V, ou faites que ce fichier et ses dossiers soient à "
+            "vous ou au système, et modifiables par personne d'autre.",
+            " Install Vistela %V again, or make that file and its folders yours or the "
+            "system's, and writable by nobody else."};
     }
     if (problem == EngineProblem::OtherBuild && !product) {
-        return {" Refaites %1 avec le Vistela installé maintenant (« Créer votre Vistela » "
-                "dans son menu), ou réinstallez le Vistela qui l'a fait.",
-                " Make %1 again with the Vistela installed now (\"Create your Vistela\" in its "
-                "menu), or install again the Vistela that made it."};
+        return {
+            " Refaites %1 avec le Vistela installé maintenant (« Créer votre Vistela » "
+            "dans son menu), ou réinstallez le Vistela qui l'a fait.",
+            " Make %1 again with the Vistela installed now (\"Create your Vistela\" in its "
+            "menu), or install again the Vistela that made it."};
     }
-    return {" Installez Vistela %V (le paquet vistela, ou cmake --install depuis ses sources) "
-            "et gardez-le installé : ses copies utilisent son moteur de navigation.",
-            " Install Vistela %V (the vistela package, or cmake --install from its sources) and "
-            "keep it installed: its copies use its browser engine."};
+    return {
+        " Installez Vistela %V (le paquet vistela, ou cmake --install depuis ses sources) "
+        "et gardez-le installé : ses copies utilisent son moteur de navigation.",
+        " Install Vistela %V (the vistela package, or cmake --install from its sources) and "
+        "keep it installed: its copies use its browser engine."};
 }
 
 }  // namespace
@@ -92,8 +98,8 @@ std::vector<std::string> EngineFolders(const std::string& executableFolder,
     const std::string recorded = modIni::IniRead("Param", kEngineFolderKey, settings, "");
     std::vector<std::string> folders;
     for (const std::string& folder :
-         {executableFolder, places.fromBinary.empty() ? std::string()
-                                                      : executableFolder + sep + places.fromBinary,
+         {executableFolder,
+          places.fromBinary.empty() ? std::string() : executableFolder + sep + places.fromBinary,
           recorded, places.installed, places.packaged, places.built}) {
         if (folder.empty()) continue;
         if (std::find(folders.begin(), folders.end(), folder) == folders.end()) {
@@ -117,8 +123,7 @@ EngineProblem EngineProblemOfStatus(int status) {
 
 std::string EngineProblemMessage(EngineProblem problem, const std::string& language,
                                  const std::string& name, bool configuration,
-                                 const std::string& file,
-                                 const std::vector<std::string>& folders,
+                                 const std::string& file, const std::vector<std::string>& folders,
                                  const std::string& found) {
     if (problem == EngineProblem::None) return {};
     const bool product = name == build::kProductName;

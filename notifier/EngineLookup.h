@@ -45,8 +45,7 @@ EngineProblem EngineProblemOfStatus(int status);
 // `folders` where it was looked for, `found` the first one found (if any).
 std::string EngineProblemMessage(EngineProblem problem, const std::string& language,
                                  const std::string& name, bool configuration,
-                                 const std::string& file,
-                                 const std::vector<std::string>& folders,
+                                 const std::string& file, const std::vector<std::string>& folders,
                                  const std::string& found);
 
 }  // namespace vistela

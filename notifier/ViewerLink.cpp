@@ -234,8 +234,7 @@ void ViewerLink::OnFinished() {
         LogViewer("ended while its window was shown (status " +
                   std::to_string(process_->exitCode()) + "); the next show starts a new one");
     }
-    const int status =
-        process_->exitStatus() == QProcess::NormalExit ? process_->exitCode() : 0;
+    const int status = process_->exitStatus() == QProcess::NormalExit ? process_->exitCode() : 0;
     // Whatever the engine started and left behind goes with it.
     sys::EndViewerGroup(pid_);
     process_->deleteLater();

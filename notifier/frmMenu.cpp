@@ -256,8 +256,8 @@ void frmMenu::TellEngineProblem(int exitStatus, bool configuration) {
     const ExecutableInfo& exe = logic_->Executable();
     const EngineSearch search = LookForEngine(exe.folder);
     const std::string text =
-        EngineProblemMessage(problem, logic_->Settings().CurrentLanguage, exe.name,
-                             configuration, EngineFileName(), search.folders, search.found);
+        EngineProblemMessage(problem, logic_->Settings().CurrentLanguage, exe.name, configuration,
+                             EngineFileName(), search.folders, search.found);
     std::fprintf(stderr, "%s\n", text.c_str());
     std::fflush(stderr);
     // Out of the process's end report: the box waits for the user.

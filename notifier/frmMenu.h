@@ -12,8 +12,8 @@
 #include "common/UserStore.h"
 #include "common/platform/Dialogs.h"
 #include "common/platform/Launcher.h"
-#include "notifier/Notifier.h"
 #include "notifier/ConfigLink.h"
+#include "notifier/Notifier.h"
 #include "notifier/NotifierWindow.h"
 #include "notifier/ViewerLink.h"
 

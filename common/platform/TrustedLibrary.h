@@ -16,7 +16,7 @@ public:
         Unsafe,   // the file, or a folder above it, may be changed by others, or is no file
         Opened,   // checked and open: Load() may follow
         Loaded,
-        Failed,   // checked, but the system's loader refused it
+        Failed,  // checked, but the system's loader refused it
     };
 
     // Opens and checks the library at `path`. Links in the folders of `path` are resolved

@@ -92,6 +92,13 @@ e2eb_process_of() {
     return 1
 }
 
+# e2eb_gone PID: condition: process PID has ended.
+e2eb_gone() {
+    e2e_alive "$1" || return 0
+    echo "process $1 still runs"
+    return 1
+}
+
 # e2eb_pgid PID: prints the process group of PID.
 e2eb_pgid() {
     local stat fields

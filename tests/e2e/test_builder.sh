@@ -219,7 +219,7 @@ e2e_log "ok: the copy's menu is $copy_menu_height px high (product $product_menu
 
 # Closed, the configuration window's process ends, and the resident never held the engine.
 "$E2E_WMSTATE" "$config" close || e2e_fail "cannot ask the configuration window to close"
-e2e_await 20 "the configuration window's process to end" eval '! e2e_alive "$config_pid"'
+e2e_await 20 "the configuration window's process to end" e2eb_gone "$config_pid"
 engine_mapped "$product" && e2e_fail "the resident $product maps the browser engine"
 e2e_log "ok: closed, the configuration window's process $config_pid ends; the resident maps no engine"
 

@@ -32,7 +32,8 @@ int main(int argc, char** argv) {
         return Close(static_cast<Window>(std::strtoul(argv[1], nullptr, 0)));
     }
     if (argc != 4 || (std::strcmp(argv[2], "add") != 0 && std::strcmp(argv[2], "remove") != 0)) {
-        std::fprintf(stderr, "usage: e2e_wmstate WINDOW add|remove _NET_WM_STATE_... | WINDOW close\n");
+        std::fprintf(stderr,
+                     "usage: e2e_wmstate WINDOW add|remove _NET_WM_STATE_... | WINDOW close\n");
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);

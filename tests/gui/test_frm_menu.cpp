@@ -39,8 +39,7 @@ const NotifierAddresses kNowhere{"http://127.0.0.1:9/vistela.php",
 class FrmMenuTest : public ::testing::Test {
 protected:
     frmMenu& Start(const std::string& name = "Vistela", const std::string& viewer = {}) {
-        window =
-            std::make_unique<frmMenu>(dir / name, dialogs, launcher, store, kNowhere, viewer);
+        window = std::make_unique<frmMenu>(dir / name, dialogs, launcher, store, kNowhere, viewer);
         window->Start();
         return *window;
     }
@@ -208,11 +207,11 @@ TEST_F(FrmMenuTest, UninstallFromTheMenu) {
 // A stand-in for the executable: as the configuration window, it writes down what it was
 // given and stays until ended, or ends at once with `configStatus`; as the viewer it ends.
 std::string FakeProgram(const TempDir& dir, int configStatus = -1) {
-    const std::string body =
-        configStatus < 0 ? "printf '%s\\n%s\\n' \"$VISTELA_CONFIGURATION_PAGE\" "
-                           "\"$VISTELA_CONFIGURATION_LANGUAGE\" >>\"$0.opened\"\n"
-                           "exec sleep 600\n"
-                         : "exit " + std::to_string(configStatus) + "\n";
+    const std::string body = configStatus < 0
+                                 ? "printf '%s\\n%s\\n' \"$VISTELA_CONFIGURATION_PAGE\" "
+                                   "\"$VISTELA_CONFIGURATION_LANGUAGE\" >>\"$0.opened\"\n"
+                                   "exec sleep 600\n"
+                                 : "exit " + std::to_string(configStatus) + "\n";
     const std::string program = dir.Write(
         "program.sh", "#!/bin/sh\nif [ \"$VISTELA_CONFIGURATION\" = 1 ]; then\n" + body + "fi\n");
     std::filesystem::permissions(program, std::filesystem::perms::owner_all);
@@ -234,8 +233,7 @@ TEST_F(FrmMenuTest, ConfigurationWindowOpensInAProcessOfItsOwnAfterTheNotifierHi
     EXPECT_TRUE(Runs(pid));
     EXPECT_FALSE(window->IsVisible());
     EXPECT_TRUE(window->IsMinimized());
-    ASSERT_TRUE(testing::WaitUntil(
-        [&] { return std::filesystem::exists(program + ".opened"); }));
+    ASSERT_TRUE(testing::WaitUntil([&] { return std::filesystem::exists(program + ".opened"); }));
     EXPECT_TRUE(testing::WaitUntil([&] {
         std::ifstream opened(program + ".opened");
         std::string page, language;
@@ -268,9 +266,9 @@ TEST_F(FrmMenuTest, AConfigurationWindowWithoutItsEngineSaysSoAtEachOpening) {
 
 TEST_F(FrmMenuTest, AViewerWithoutItsEngineIsToldOnceAndTheMenuKeepsWorking) {
     // A viewer that ends as one without its engine's library does.
-    const std::string viewer = dir.Write(
-        "viewer.sh", "#!/bin/sh\nexit " +
-                         std::to_string(EngineExitStatus(EngineProblem::Missing)) + "\n");
+    const std::string viewer =
+        dir.Write("viewer.sh", "#!/bin/sh\nexit " +
+                                   std::to_string(EngineExitStatus(EngineProblem::Missing)) + "\n");
     std::filesystem::permissions(viewer, std::filesystem::perms::owner_all);
     dir.Write("Param.ini", "[Param]\nLangue=fr\n");
     Start("Meteo", viewer);

@@ -49,8 +49,7 @@ TEST(DesktopStart, MessagesNameTheNotifierInFrenchOrElseEnglish) {
     for (const DesktopText text :
          {DesktopText::NoDisplay, DesktopText::WaylandLimits, DesktopText::NoTrayHost,
           DesktopText::NoTrayHostTitle, DesktopText::NoAnswer, DesktopText::InTheWay,
-          DesktopText::InTheWayFolder, DesktopText::InTheWayLink,
-          DesktopText::InTheWaySpecial}) {
+          DesktopText::InTheWayFolder, DesktopText::InTheWayLink, DesktopText::InTheWaySpecial}) {
         const std::string french = DesktopMessage(text, "fr", "X");
         const std::string english = DesktopMessage(text, "en", "X");
         EXPECT_FALSE(french.empty());

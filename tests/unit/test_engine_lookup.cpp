@@ -21,9 +21,8 @@ TEST(EngineFolders, BesideTheInstalledTreeTheRecordedFolderThenTheBuildsPlaces) 
     dir.Write("Param.ini", "[Param]\r\nPage=http://x/\r\nMoteur=/home/u/vistela/lib\r\n");
     EXPECT_EQ(EngineFolders(exe, kPlaces),
               (std::vector<std::string>{exe, exe + sys::PathSeparator() + "../lib/vistela/plugins",
-                                        "/home/u/vistela/lib",
-                                        "/opt/v/lib/vistela/plugins", "/usr/lib/vistela/plugins",
-                                        "/src/build/app"}));
+                                        "/home/u/vistela/lib", "/opt/v/lib/vistela/plugins",
+                                        "/usr/lib/vistela/plugins", "/src/build/app"}));
 }
 
 TEST(EngineFolders, WithoutARecordedFolderOrSettingsFileTheOthersRemainEachOnce) {
@@ -73,24 +72,40 @@ TEST_P(EngineProblemMessages, NameWhatIsMissingAndWhatToInstall) {
 INSTANTIATE_TEST_SUITE_P(
     Problems, EngineProblemMessages,
     ::testing::Values(
-        MessageCase{"MissingEnglish", EngineProblem::Missing, "en", false,
+        MessageCase{"MissingEnglish",
+                    EngineProblem::Missing,
+                    "en",
+                    false,
                     {"Meteo cannot show its window", "libvistela_engine.so", "/a, /b/c",
                      "Install Vistela 2.00", "vistela package", "tray menu keeps working"}},
-        MessageCase{"MissingFrench", EngineProblem::Missing, "fr", false,
+        MessageCase{"MissingFrench",
+                    EngineProblem::Missing,
+                    "fr",
+                    false,
                     {"Meteo ne peut pas afficher sa fenêtre", "libvistela_engine.so", "/a, /b/c",
                      "Installez Vistela 2.00", "paquet vistela", "reste disponible"}},
-        MessageCase{"UnsafeEnglish", EngineProblem::Unsafe, "en", false,
+        MessageCase{"UnsafeEnglish",
+                    EngineProblem::Unsafe,
+                    "en",
+                    false,
                     {"/b/c/libvistela_engine.so is refused", "others than you"}},
-        MessageCase{"OtherBuildFrench", EngineProblem::OtherBuild, "fr", false,
+        MessageCase{"OtherBuildFrench",
+                    EngineProblem::OtherBuild,
+                    "fr",
+                    false,
                     {"/b/c/libvistela_engine.so", "autre construction", "Refaites Meteo",
                      "« Créer votre Vistela »"}},
-        MessageCase{"BrokenEnglish", EngineProblem::Broken, "en", false,
+        MessageCase{"BrokenEnglish",
+                    EngineProblem::Broken,
+                    "en",
+                    false,
                     {"does not load", "standard error", "Install Vistela 2.00"}},
-        MessageCase{"ConfigurationEnglish", EngineProblem::Missing, "en", true,
+        MessageCase{"ConfigurationEnglish",
+                    EngineProblem::Missing,
+                    "en",
+                    true,
                     {"The configuration window of Meteo cannot open", "Install Vistela"}}),
-    [](const ::testing::TestParamInfo<MessageCase>& info) {
-        return std::string(info.param.name);
-    });
+    [](const ::testing::TestParamInfo<MessageCase>& info) { return std::string(info.param.name); });
 
 TEST(EngineProblemMessage, NothingWhenThereIsNoProblem) {
     EXPECT_EQ(EngineProblemMessage(EngineProblem::None, "en", "Meteo", false, "f", {}, ""), "");

@@ -132,8 +132,8 @@ void TrustedLibrary::Open(const std::string& path) {
     }
     for (const std::string& part : Components(real)) {
         walked += "/" + part;
-        const int next = ::openat(dir.Get(), part.c_str(),
-                                  O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int next =
+            ::openat(dir.Get(), part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (next < 0) {
             // A link or a file where a folder was a moment ago: changed during the check.
             if (errno == ENOENT) {

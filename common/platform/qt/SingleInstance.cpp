@@ -11,8 +11,8 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
-#include <utility>
 #include <cstdio>
+#include <utility>
 
 #include "common/DesktopStart.h"
 #include "common/platform/qt/QtText.h"
@@ -63,8 +63,9 @@ SingleInstance::~SingleInstance() {
 // for the lock; a folder for the socket, whose place anything else may be taken from.
 static SingleInstance::Obstacle ObstacleAt(const QString& path, bool lock) {
     QFileInfo info(path);
-    if (info.isSymLink()) return lock ? SingleInstance::Obstacle::Link
-                                      : SingleInstance::Obstacle::None;
+    if (info.isSymLink()) {
+        return lock ? SingleInstance::Obstacle::Link : SingleInstance::Obstacle::None;
+    }
     if (!info.exists()) return SingleInstance::Obstacle::None;
     if (info.isDir()) return SingleInstance::Obstacle::Folder;
     if (!info.isFile() && lock) return SingleInstance::Obstacle::Special;
