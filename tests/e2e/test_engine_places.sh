@@ -5,7 +5,7 @@
 # `cmake --install` with a prefix of its own shows its window with that library, the build's
 # being out of reach. With that library removed, then with a library of another build beside it,
 # the copy says once, in a message box in its language and on standard error, what is missing;
-# its tray icon and menu keep working.
+# its tray icon and menu keep working. The product says the same of its configuration window.
 #
 # usage: test_engine_places.sh <path-to-Vistela>
 # E2E_OTHER_ENGINE: a loadable library that is not this build's engine (the unit tests' sample
@@ -112,5 +112,21 @@ e2e_await "$START_LIMIT" "the tray icon to dock in trayer again" e2e_icon_docked
 icon=$E2E_FOUND
 expect_message "$OTHER"
 menu_keeps_working "$OTHER"
+e2e_stop_app
+
+# The product without any library: its window says so once, its configuration window at each
+# "Créer votre Vistela" (the menu's third item).
+rm -f "$app_dir/libvistela_engine.so"
+cp "$app_dir/Meteo" "$app_dir/Vistela"
+e2e_start_app "$app_dir/Vistela"
+e2e_await "$START_LIMIT" "the product's tray icon to dock in trayer" e2e_icon_docked
+icon=$E2E_FOUND
+expect_message "Vistela ne peut pas afficher sa fenêtre"
+e2e_click_window "$icon" 3
+e2e_await 20 "the product's tray menu" e2e_popup_shown
+e2e_keys Down Down Down Return
+expect_message "La fenêtre de configuration de Vistela ne peut pas s'ouvrir"
+e2e_alive "$E2E_APP_PID" || e2e_fail "the product ended"
+
 e2e_log "ok: with the installed library the copy shows its window; without it, and with" \
-    "another build's, it says what is missing"
+    "another build's, it says what is missing; so does the product, for both its windows"
