@@ -25,7 +25,8 @@ namespace {
 constexpr char kRoleVariable[] = "VISTELA_CONFIGURATION";
 constexpr char kPageVariable[] = "VISTELA_CONFIGURATION_PAGE";
 constexpr char kLanguageVariable[] = "VISTELA_CONFIGURATION_LANGUAGE";
-// A second opening: "open", the page and the language, each hex-encoded, on one line.
+// A second opening: "open" and the page, hex-encoded, on one line (the window keeps the
+// language it opened in).
 constexpr char kOpen[] = "open";
 // How long a window told to end may take before it is killed.
 constexpr int kEndWaitMs = 3000;
@@ -89,7 +90,7 @@ int RunConfigurationProcess(int channel, const ConfigRequest& request) {
     QObject::connect(&resident, &QLocalSocket::readyRead, &resident, [&resident, open] {
         while (resident.canReadLine()) {
             const QList<QByteArray> words = resident.readLine().trimmed().split(' ');
-            if (words.size() == 3 && words[0] == kOpen) open(Unhex(words[1]));
+            if (words.size() == 2 && words[0] == kOpen) open(Unhex(words[1]));
         }
         if (resident.bytesAvailable() > kLongestLine) resident.abort();
     });
@@ -119,8 +120,7 @@ void ConfigLink::Open(const ConfigRequest& request) {
         return;
     }
     if (channel_ == nullptr) return;
-    const QByteArray line =
-        QByteArray(kOpen) + ' ' + Hex(request.infoUrl) + ' ' + Hex(request.language) + '\n';
+    const QByteArray line = QByteArray(kOpen) + ' ' + Hex(request.infoUrl) + '\n';
     channel_->write(line);
     channel_->flush();
 }

@@ -91,6 +91,15 @@ config_pid=$(xprop -id "$config" _NET_WM_PID | awk '{ print $NF }')
 engine_mapped "$config_pid" >/dev/null || e2e_fail "the configuration window's process maps no engine"
 engine_mapped "$product" && e2e_fail "the resident $product maps the browser engine"
 e2e_log "ok: the window runs in process $config_pid, which holds the engine; the resident does not"
+# "Create your Vistela" again: the same window comes up, no second one.
+open_menu "$icon"
+e2e_keys Down Down Down Return
+e2e_await 20 "the menu to close after choosing the third item again" e2eb_popup_gone
+e2e_await 20 "the configuration window after a second \"Create your Vistela\"" \
+    e2eb_window_sized "${CONFIG_SIZE[@]}"
+[[ ${E2E_FOUND%% *} == "$config" ]] || e2e_fail "a second opening shows another window: $E2E_FOUND"
+e2e_alive "$config_pid" || e2e_fail "the configuration window's process ended at a second opening"
+e2e_log "ok: a second \"Create your Vistela\" brings up the one window of process $config_pid"
 
 # On the Config tab: choose the first sample in the pick list cmbSample.
 e2eb_choose_first_sample "$config"
