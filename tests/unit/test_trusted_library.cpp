@@ -1,9 +1,14 @@
 // SPDX-License-Identifier: MIT
 // Loading code only from a file nobody else may change, and from the very file checked: real
 // files and folders in a temporary folder, real owners and rights, the system's loader.
+#include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sched.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -177,6 +182,54 @@ TEST_F(TrustedLibraryOwners, TheSuperUsersStickyFolderMayBeWritableByAll) {
     ASSERT_EQ(::chown((dir / "shared").c_str(), Nobody(), 0), 0);
     TrustedLibrary theirs(path);
     EXPECT_EQ(theirs.GetState(), State::Unsafe) << theirs.Reason();
+}
+
+// Writes `text` into the file at `path`; true when all of it went.
+bool WriteAll(const char* path, const std::string& text) {
+    const int fd = ::open(path, O_WRONLY);
+    if (fd < 0) return false;
+    const bool done = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    ::close(fd);
+    return done;
+}
+
+TEST_F(TrustedLibraryOwners, InANestedUserNamespaceTheSystemsFoldersStillCount) {
+    // A user's library, seen from a user namespace of that user's own (a sandbox, or the
+    // tests' isolation as a user other than root): there the system's folders above it show
+    // an unmapped owner; the rights still decide.
+    constexpr uid_t kUser = 43210;
+    const std::string mine = Place("a", "mine/sample.so");
+    const std::string open = Place("a", "open/sample.so");
+    ::chmod((dir / "open").c_str(), 0777);
+    for (const auto& entry : fs::recursive_directory_iterator(dir.Path())) {
+        ASSERT_EQ(::lchown(entry.path().c_str(), kUser, kUser), 0);
+    }
+    ASSERT_EQ(::chown(dir.Path().c_str(), kUser, kUser), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kUser) != 0 || ::setuid(kUser) != 0) {
+            ::_exit(10);
+        }
+        ::prctl(PR_SET_DUMPABLE, 1);                     // its /proc/self files are its own again
+        if (::unshare(CLONE_NEWUSER) != 0) ::_exit(11);  // no user namespaces here
+        const std::string map = "0 " + std::to_string(kUser) + " 1";
+        if (!WriteAll("/proc/self/setgroups", "deny") || !WriteAll("/proc/self/uid_map", map) ||
+            !WriteAll("/proc/self/gid_map", map)) {
+            ::_exit(12);
+        }
+        const bool mineOpened = TrustedLibrary(mine).GetState() == State::Opened;
+        const bool openRefused = TrustedLibrary(open).GetState() == State::Unsafe;
+        ::_exit(mineOpened && openRefused ? 0 : mineOpened ? 2 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) >= 10) {
+        GTEST_SKIP() << "no user namespace could be made here (step " << WEXITSTATUS(status) << ")";
+    }
+    EXPECT_NE(WEXITSTATUS(status), 1) << "the user's own library was refused";
+    EXPECT_NE(WEXITSTATUS(status), 2) << "a folder writable by others was accepted";
 }
 
 }  // namespace

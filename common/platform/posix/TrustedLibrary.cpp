@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -44,8 +45,41 @@ private:
     int fd_;
 };
 
+// The owner the kernel shows for a file whose owner has no id in this user namespace.
+uid_t UnmappedOwner() {
+    static const uid_t owner = [] {
+        unsigned long value = 65534;
+        if (FILE* file = std::fopen("/proc/sys/kernel/overflowuid", "r")) {
+            if (std::fscanf(file, "%lu", &value) != 1) value = 65534;
+            std::fclose(file);
+        }
+        return static_cast<uid_t>(value);
+    }();
+    return owner;
+}
+
+// True inside a user namespace other than the system's first one (a sandbox, an unprivileged
+// container): there the super-user's files show an owner that is not mapped. Asked at each
+// check, not kept: a process may move into a namespace of its own.
+bool InNestedUserNamespace() {
+    unsigned long inside = 0, outside = 0, count = 0;
+    FILE* file = std::fopen("/proc/self/uid_map", "r");
+    if (file == nullptr) return false;
+    const int read = std::fscanf(file, "%lu %lu %lu", &inside, &outside, &count);
+    std::fclose(file);
+    return !(read == 3 && inside == 0 && outside == 0 && count == 4294967295UL);
+}
+
+// The user, or the system. In a nested user namespace the system's files show the unmapped
+// owner, which then stands for the system too: from inside, the kernel does not say which
+// outside user owns them, so the rights alone decide there.
 bool OwnedByUserOrSystem(const struct stat& info) {
-    return info.st_uid == 0 || info.st_uid == ::geteuid();
+    if (info.st_uid == 0 || info.st_uid == ::geteuid()) return true;
+    return InNestedUserNamespace() && info.st_uid == UnmappedOwner();
+}
+
+bool OwnedBySystem(const struct stat& info) {
+    return info.st_uid == 0 || (InNestedUserNamespace() && info.st_uid == UnmappedOwner());
 }
 
 // Why a folder is unsafe to load code from, or "" when it is safe.
@@ -56,7 +90,7 @@ std::string FolderProblem(const struct stat& info) {
         // In a sticky folder only an entry's owner may rename or remove it; the folder's own
         // owner may too, hence the super-user's folders alone.
         const bool sticky = (info.st_mode & S_ISVTX) != 0;
-        if (!sticky || info.st_uid != 0) return "may be changed by other users";
+        if (!sticky || !OwnedBySystem(info)) return "may be changed by other users";
     }
     return {};
 }
