@@ -24,8 +24,10 @@ public:
     // link. Each folder is owned by the user or the super-user and writable by nobody else
     // (a sticky folder of the super-user, such as /tmp, aside: there nobody may move or
     // remove what others own); the file is a regular file owned by the user or the super-user
-    // and writable by nobody else. In a nested user namespace, where the super-user's files
-    // show an unmapped owner, that owner counts as the super-user (nothing tells them apart).
+    // and writable by nobody else. Writable by the user's private group (a group of the user's
+    // own, with nobody else in it) counts as writable by the user alone. In a nested user
+    // namespace, where the super-user's files show an unmapped owner, that owner counts as the
+    // super-user (nothing tells them apart).
     explicit TrustedLibrary(const std::string& path);
     TrustedLibrary(const TrustedLibrary&) = delete;
     TrustedLibrary& operator=(const TrustedLibrary&) = delete;

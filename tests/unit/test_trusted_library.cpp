@@ -40,6 +40,23 @@ public:
         ::chmod(target.c_str(), 0755);
         return target;
     }
+    // Gives `path` to a group that is not the user's private one: the super-user's choice,
+    // or else another group of the user's (the test is skipped without one).
+    void GiveToAnotherGroup(const std::string& path) {
+        gid_t other = 0;
+        if (::geteuid() == 0) {
+            const group* entry = ::getgrnam("nogroup");
+            other = entry != nullptr ? entry->gr_gid : 65534;
+        } else {
+            gid_t groups[64];
+            const int count = ::getgroups(64, groups);
+            for (int i = 0; i < count && other == 0; ++i) {
+                if (groups[i] != ::getegid()) other = groups[i];
+            }
+            if (other == 0) GTEST_SKIP() << "the user belongs to no other group";
+        }
+        ASSERT_EQ(::chown(path.c_str(), static_cast<uid_t>(-1), other), 0);
+    }
     static uid_t Nobody() {
         const passwd* entry = ::getpwnam("nobody");
         return entry != nullptr ? entry->pw_uid : 65534;
@@ -73,6 +90,21 @@ TEST_F(TrustedLibraryTest, LoadsTheFileThatWasCheckedEvenWhenItsNameNowNamesAnot
     EXPECT_EQ(NameOf(later), "b");
 }
 
+TEST_F(TrustedLibraryTest, WritableByTheUsersPrivateGroupIsWritableByTheUserAlone) {
+    const passwd* user = ::getpwuid(::geteuid());
+    const group* own = ::getgrgid(::getegid());
+    if (user == nullptr || own == nullptr || std::string(user->pw_name) != own->gr_name) {
+        GTEST_SKIP() << "the user has no private group";
+    }
+    const std::string path = Place("a", "lib/sample.so");
+    ASSERT_EQ(::chown((dir / "lib").c_str(), static_cast<uid_t>(-1), ::getegid()), 0);
+    ASSERT_EQ(::chown(path.c_str(), static_cast<uid_t>(-1), ::getegid()), 0);
+    ::chmod((dir / "lib").c_str(), 0775);
+    ::chmod(path.c_str(), 0775);
+    TrustedLibrary library(path);
+    EXPECT_EQ(library.GetState(), State::Opened) << library.Reason();
+}
+
 TEST_F(TrustedLibraryTest, LinksInTheFoldersAreResolvedOnceAndTheRealPathChecked) {
     Place("a", "real/sample.so");
     fs::create_directory_symlink(dir / "real", dir / "linked");
@@ -95,6 +127,7 @@ TEST_P(TrustedLibraryRefusal, SaysWhatIsWrong) {
     const std::string path = dir / "lib/sample.so";
     fs::create_directories(dir / "lib");
     GetParam().prepare(*this, path);
+    if (IsSkipped()) return;
     TrustedLibrary library(path);
     EXPECT_EQ(library.GetState(), GetParam().expected) << library.Reason();
     EXPECT_FALSE(library.Load());
@@ -123,9 +156,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"FileIsAPipe",
              [](TrustedLibraryTest&, const std::string& path) { ::mkfifo(path.c_str(), 0600); },
              State::Unsafe},
-        Case{"FileWritableByTheGroup",
+        Case{"FileWritableByAnotherGroup",
              [](TrustedLibraryTest& test, const std::string&) {
-                 ::chmod(test.Place("a", "lib/sample.so").c_str(), 0775);
+                 const std::string path = test.Place("a", "lib/sample.so");
+                 ::chmod(path.c_str(), 0775);
+                 test.GiveToAnotherGroup(path);
              },
              State::Unsafe},
         Case{"FileWritableByOthers",
@@ -139,10 +174,11 @@ INSTANTIATE_TEST_SUITE_P(
                  ::chmod(fs::path(path).parent_path().c_str(), 0777);
              },
              State::Unsafe},
-        Case{"FolderAboveWritableByTheGroup",
+        Case{"FolderAboveWritableByAnotherGroup",
              [](TrustedLibraryTest& test, const std::string&) {
                  test.Place("a", "lib/sample.so");
                  ::chmod(test.dir.Path().c_str(), 0770);
+                 test.GiveToAnotherGroup(test.dir.Path().string());
              },
              State::Unsafe}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });

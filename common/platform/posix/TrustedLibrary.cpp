@@ -6,6 +6,8 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -82,11 +84,33 @@ bool OwnedBySystem(const struct stat& info) {
     return info.st_uid == 0 || (InNestedUserNamespace() && info.st_uid == UnmappedOwner());
 }
 
+// True for the user's private group: the user's own primary group, of the user's name, with
+// nobody else in it (where each user gets a group of their own and files are made writable by
+// it, as many systems set up their users).
+bool UsersPrivateGroup(gid_t group) {
+    if (group != ::getegid()) return false;
+    const passwd* user = ::getpwuid(::geteuid());
+    if (user == nullptr) return false;
+    const std::string name = user->pw_name;
+    const struct group* entry = ::getgrgid(group);
+    if (entry == nullptr || name != entry->gr_name) return false;
+    for (char** member = entry->gr_mem; *member != nullptr; ++member) {
+        if (name != *member) return false;
+    }
+    return true;
+}
+
+// True when others than the owner may write to the file or folder.
+bool WritableByOthers(const struct stat& info) {
+    if ((info.st_mode & S_IWOTH) != 0) return true;
+    return (info.st_mode & S_IWGRP) != 0 && !UsersPrivateGroup(info.st_gid);
+}
+
 // Why a folder is unsafe to load code from, or "" when it is safe.
 std::string FolderProblem(const struct stat& info) {
     if (!S_ISDIR(info.st_mode)) return "is not a folder";
     if (!OwnedByUserOrSystem(info)) return "belongs to another user";
-    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    if (WritableByOthers(info)) {
         // In a sticky folder only an entry's owner may rename or remove it; the folder's own
         // owner may too, hence the super-user's folders alone.
         const bool sticky = (info.st_mode & S_ISVTX) != 0;
@@ -98,7 +122,7 @@ std::string FolderProblem(const struct stat& info) {
 std::string FileProblem(const struct stat& info) {
     if (!S_ISREG(info.st_mode)) return "is not a regular file";
     if (!OwnedByUserOrSystem(info)) return "belongs to another user";
-    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) return "may be changed by other users";
+    if (WritableByOthers(info)) return "may be changed by other users";
     return {};
 }
 
