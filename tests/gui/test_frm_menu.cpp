@@ -16,9 +16,11 @@
 
 #include "common/RegFile.h"
 #include "common/platform/System.h"
+#include "common/platform/qt/TrayHostWatch.h"
 #include "notifier/frmMenu.h"
 #include "support/Fakes.h"
 #include "support/TempDir.h"
+#include "support/Wait.h"
 
 namespace vistela {
 namespace {
@@ -113,6 +115,33 @@ TEST_F(FrmMenuTest, TrayClicksToggleTheWindow) {
     ClickTray(QSystemTrayIcon::MiddleClick);
     EXPECT_FALSE(window->IsVisible());
     EXPECT_FALSE(menu->isVisible());
+}
+
+TEST_F(FrmMenuTest, TheIconIsMadeOnceAHostIsThereAndPublishesTheMenu) {
+    using namespace std::chrono_literals;
+    bool host = false;
+    TrayHostWatch watch("en", "Vistela", [&host] { return host; }, 1h, 5ms);
+    watch.Start();
+    window = std::make_unique<frmMenu>(dir / "Vistela", dialogs, launcher, store, kNowhere);
+    window->FollowTrayHosts(watch);
+    window->Start();
+    // No host: the toolkit is not asked to make an icon, which would fix how it docks.
+    EXPECT_EQ(TrayIcon(), nullptr);
+
+    host = true;
+    ASSERT_TRUE(testing::WaitUntil([&] { return TrayIcon() != nullptr; }));
+    EXPECT_TRUE(TrayIcon()->isVisible());
+    EXPECT_EQ(TrayIcon()->toolTip().toStdString(), "Vistela");
+    // The menu goes with the icon, for hosts that draw it themselves.
+    EXPECT_EQ(TrayIcon()->contextMenu(), window->Menu());
+
+    // A host that comes again finds the one icon there is.
+    host = false;
+    testing::Settle(50ms);
+    host = true;
+    testing::Settle(50ms);
+    EXPECT_EQ(window->findChildren<QSystemTrayIcon*>().size(), 1);
+    EXPECT_TRUE(TrayIcon()->isVisible());
 }
 
 TEST_F(FrmMenuTest, HideButtonKeepsTheWindowState) {

@@ -9,6 +9,7 @@
 // a platform icon, and the first one fixes, for the whole run, the way its icons dock.
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QGuiApplication>
@@ -134,12 +135,16 @@ public:
             auto* watcher = new QDBusServiceWatcher(kWatcherService, bus_,
                                                     QDBusServiceWatcher::WatchForOwnerChange, this);
             connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
-                    &TrayHostProbe::changed);
+                    &FreeDesktopProbe::Ask);
+            // From whoever sends them: the watcher's name may change hands at any time, and
+            // a signal only makes the probe ask.
             for (const char* name : {"StatusNotifierHostRegistered",
                                      "StatusNotifierHostUnregistered"}) {
-                bus_.connect(kWatcherService, kWatcherPath, kWatcherInterface,
-                             QString::fromLatin1(name), this, SIGNAL(changed()));
+                bus_.connect(QString(), kWatcherPath, kWatcherInterface,
+                             QString::fromLatin1(name), this, SLOT(Ask()));
             }
+            // The first answer is waited for: the icon is made, or not, on it.
+            host_ = HostRegistered(bus_.call(HostQuestion(), QDBus::Block, kCallTimeoutMs));
         }
 #ifdef VISTELA_WITH_XCB
         if (QGuiApplication::platformName() == QLatin1String("xcb")) {
@@ -154,19 +159,33 @@ public:
 #ifdef VISTELA_WITH_XCB
         if (xembed_ != nullptr && xembed_->Present()) return true;
 #endif
-        return StatusNotifierHost();
+        return host_;
     }
     bool Signalled() const override { return true; }
 
+private slots:
+    // Asks the watcher again, without waiting: the answer comes as a change.
+    void Ask() {
+        auto* pending = new QDBusPendingCallWatcher(bus_.asyncCall(HostQuestion(), kCallTimeoutMs),
+                                                    this);
+        connect(pending, &QDBusPendingCallWatcher::finished, this,
+                [this](QDBusPendingCallWatcher* call) {
+                    call->deleteLater();
+                    host_ = HostRegistered(call->reply());
+                    emit changed();
+                });
+    }
+
 private:
-    // One question to the watcher, when there is a bus: whether a host has registered with it.
-    bool StatusNotifierHost() {
-        if (!bus_.isConnected()) return false;
+    // Whether a host has registered with the watcher.
+    static QDBusMessage HostQuestion() {
         QDBusMessage get = QDBusMessage::createMethodCall(
             kWatcherService, kWatcherPath, QStringLiteral("org.freedesktop.DBus.Properties"),
             QStringLiteral("Get"));
         get << kWatcherInterface << QStringLiteral("IsStatusNotifierHostRegistered");
-        const QDBusMessage reply = bus_.call(get, QDBus::Block, kCallTimeoutMs);
+        return get;
+    }
+    static bool HostRegistered(const QDBusMessage& reply) {
         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
             return false;
         }
@@ -174,6 +193,7 @@ private:
     }
 
     QDBusConnection bus_;
+    bool host_ = false;
 #ifdef VISTELA_WITH_XCB
     XEmbedTray* xembed_ = nullptr;
 #endif
