@@ -105,9 +105,11 @@ e2e_log "the copy docked as a $kind"
 
 e2e_await "$START_LIMIT" "the main window to show" e2e_main_window_shown
 main=${E2E_FOUND%% *}
-[[ $(xprop -id "$main" _NET_WM_ICON 2>/dev/null) == *"Icon (32 x 32)"* ]] ||
-    e2e_fail "the main window $main carries no 32x32 icon"
-e2e_log "ok: the main window $main shows, with its icon"
+# The window's icon is the copy's Info.ico too: 32 x 32 pixels of its colour (ARGB).
+window_icon=$(xprop -id "$main" -notype -f _NET_WM_ICON 32x ' $0+' _NET_WM_ICON 2>/dev/null)
+[[ $window_icon == *" 0x20, 0x20, 0xffff00ff, 0xffff00ff"* ]] ||
+    e2e_fail "the main window $main does not carry the copy's icon: ${window_icon:0:120}"
+e2e_log "ok: the main window $main shows, with the copy's icon"
 
 e2e_click_at "$icon_x" "$icon_y" 1
 e2e_await 20 "a left click on the icon to hide the main window" e2e_main_window_hidden "$main"
@@ -115,6 +117,22 @@ e2e_click_at "$icon_x" "$icon_y" 1
 e2e_await 20 "a second left click to show the main window" e2e_main_window_shown
 main=${E2E_FOUND%% *}
 e2e_log "ok: left clicks on the icon hide and show the window"
+
+if [[ $kind == StatusNotifier* ]]; then
+    # A host that leaves the menu to the item asks the item for it: the app pops it up, at
+    # the pointer.
+    xdotool mousemove 400 300
+    gdbus call --session -d "${E2E_ITEM%%/*}" -o "/${E2E_ITEM#*/}" \
+        -m org.kde.StatusNotifierItem.ContextMenu 400 300 >/dev/null ||
+        e2e_fail "the item takes no ContextMenu call"
+    e2e_await 20 "the app's own menu after a ContextMenu call" e2e_popup_shown
+    read -r mx my _ <<<"$(e2e_geometry "$E2E_FOUND")"
+    ((mx >= 390 && mx <= 410 && my >= 290 && my <= 310)) ||
+        e2e_fail "the app's menu opened at $mx,$my, not at the pointer (400,300)"
+    e2e_keys Escape
+    e2e_await 20 "Escape to close the app's menu" e2e_popup_closed
+    e2e_log "ok: a ContextMenu call pops the app's menu up at the pointer"
+fi
 
 # The menu the host shows on a right click: Up from no current entry goes to the last one
 # (the uninstall command), Up again over the separator to Quit.
