@@ -202,6 +202,21 @@ TEST_F(FrmMenuTest, InfoIcoThatIsNoIconLeavesTheBuiltInIcon) {
     EXPECT_EQ(TrayIcon()->icon().availableSizes(), sizes);
 }
 
+// The viewer's window takes its icon from the same rule as the resident's tray.
+TEST_F(FrmMenuTest, TheWindowsIconIsInfoIcoOrElseTheBuiltInOne) {
+    const QList<QSize> builtIn = NotifierIcon(dir.Path().string()).availableSizes();
+    EXPECT_TRUE(builtIn.contains(QSize(32, 32)));
+    EXPECT_TRUE(builtIn.contains(QSize(16, 16)));
+
+    dir.Write("Info.ico", "this is not an icon");
+    EXPECT_EQ(NotifierIcon(dir.Path().string()).availableSizes(), builtIn);
+
+    QImage picture(48, 48, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(QString::fromStdString(dir / "Info.ico"), "ICO"));
+    EXPECT_EQ(NotifierIcon(dir.Path().string()).availableSizes(), QList<QSize>{QSize(48, 48)});
+}
+
 TEST_F(FrmMenuTest, UninstallFromTheMenu) {
     Start("Notes");
     Action("mnuUni")->trigger();
