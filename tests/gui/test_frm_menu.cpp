@@ -120,7 +120,8 @@ TEST_F(FrmMenuTest, TrayClicksToggleTheWindow) {
 TEST_F(FrmMenuTest, TheIconIsMadeOnceAHostIsThereAndPublishesTheMenu) {
     using namespace std::chrono_literals;
     bool host = false;
-    TrayHostWatch watch("en", "Vistela", [&host] { return host; }, 1h, 5ms);
+    TrayHostWatch watch(
+        "en", "Vistela", [&host] { return host; }, 1h, 5ms);
     watch.Start();
     window = std::make_unique<frmMenu>(dir / "Vistela", dialogs, launcher, store, kNowhere);
     window->FollowTrayHosts(watch);

@@ -68,9 +68,9 @@ public:
     FakeStatusNotifierWatcher* StartWatcher() {
         watcher_ = std::make_unique<FakeStatusNotifierWatcher>();
         QDBusConnection connection(QStringLiteral("service"));
-        connection.registerObject(QStringLiteral("/StatusNotifierWatcher"), watcher_.get(),
-                                  QDBusConnection::ExportAllProperties |
-                                      QDBusConnection::ExportAllSignals);
+        connection.registerObject(
+            QStringLiteral("/StatusNotifierWatcher"), watcher_.get(),
+            QDBusConnection::ExportAllProperties | QDBusConnection::ExportAllSignals);
         connection.registerService(QStringLiteral("org.kde.StatusNotifierWatcher"));
         return watcher_.get();
     }

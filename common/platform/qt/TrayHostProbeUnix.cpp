@@ -52,8 +52,8 @@ public:
         const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
         xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &mask);
         FollowOwner();
-        notifier_ = new QSocketNotifier(xcb_get_file_descriptor(connection_),
-                                        QSocketNotifier::Read, this);
+        notifier_ =
+            new QSocketNotifier(xcb_get_file_descriptor(connection_), QSocketNotifier::Read, this);
         connect(notifier_, &QSocketNotifier::activated, this, &XEmbedTray::Read);
     }
     ~XEmbedTray() override { xcb_disconnect(connection_); }
@@ -138,10 +138,10 @@ public:
                     &FreeDesktopProbe::Ask);
             // From whoever sends them: the watcher's name may change hands at any time, and
             // a signal only makes the probe ask.
-            for (const char* name : {"StatusNotifierHostRegistered",
-                                     "StatusNotifierHostUnregistered"}) {
-                bus_.connect(QString(), kWatcherPath, kWatcherInterface,
-                             QString::fromLatin1(name), this, SLOT(Ask()));
+            for (const char* name :
+                 {"StatusNotifierHostRegistered", "StatusNotifierHostUnregistered"}) {
+                bus_.connect(QString(), kWatcherPath, kWatcherInterface, QString::fromLatin1(name),
+                             this, SLOT(Ask()));
             }
             // The first answer is waited for: the icon is made, or not, on it.
             host_ = HostRegistered(bus_.call(HostQuestion(), QDBus::Block, kCallTimeoutMs));
@@ -161,13 +161,15 @@ public:
 #endif
         return host_;
     }
-    bool Signalled() const override { return true; }
+    bool Signalled() const override {
+        return true;
+    }
 
 private slots:
     // Asks the watcher again, without waiting: the answer comes as a change.
     void Ask() {
-        auto* pending = new QDBusPendingCallWatcher(bus_.asyncCall(HostQuestion(), kCallTimeoutMs),
-                                                    this);
+        auto* pending =
+            new QDBusPendingCallWatcher(bus_.asyncCall(HostQuestion(), kCallTimeoutMs), this);
         connect(pending, &QDBusPendingCallWatcher::finished, this,
                 [this](QDBusPendingCallWatcher* call) {
                     call->deleteLater();

@@ -46,8 +46,7 @@ public:
 
     // `language` and `name` word the notice; `probe` finds the hosts (the desktop's when none
     // is given).
-    TrayHostWatch(std::string language, std::string name,
-                  std::unique_ptr<TrayHostProbe> probe = {},
+    TrayHostWatch(std::string language, std::string name, std::unique_ptr<TrayHostProbe> probe = {},
                   std::chrono::milliseconds grace = kGrace, std::chrono::milliseconds look = kLook,
                   QObject* parent = nullptr);
     // Over `available`, looked at every `look`.
