@@ -8,7 +8,7 @@
 # Source lib.sh first, then this file; call e2e_start_session_bus before e2e_start_x (the
 # window manager and the panel keep their settings in a service on that bus).
 #
-# Tools: dbus-daemon (Debian dbus-daemon), gdbus (libglib2.0-bin), xfce4-panel and xfwm4
+# Tools: dbus-daemon and dbus-monitor (Debian dbus-daemon, dbus-bin), gdbus (libglib2.0-bin), xfce4-panel and xfwm4
 # (their packages, with xfconf), python3; the e2e_xcolours probe (E2E_XCOLOURS).
 
 E2E_BUS_PID=""
@@ -252,4 +252,31 @@ e2e_panel_lost_colour() {
     read -r sw sh <<<"$(e2e_screen_size)"
     n=$(e2e_count_colour 0 $((sh - 40)) "$sw" 40 "$1")
     ((n == 0)) || { echo "$n pixels of $1 still on the panel" && return 1; }
+}
+
+# Prints "name pid" for each connection to the session bus (its unique name).
+e2e_bus_connections() {
+    local name pid
+    for name in $(gdbus call --session -d org.freedesktop.DBus -o /org/freedesktop/DBus \
+        -m org.freedesktop.DBus.ListNames | grep -o "':[0-9.]*'" | tr -d "'"); do
+        pid=$(gdbus call --session -d org.freedesktop.DBus -o /org/freedesktop/DBus \
+            -m org.freedesktop.DBus.GetConnectionUnixProcessID "$name" 2>/dev/null |
+            grep -o '[0-9][0-9]*' | tail -1)
+        echo "$name ${pid:-?}"
+    done
+}
+
+# e2e_bus_quiet SECONDS: fails unless the app sends nothing on the session bus for SECONDS
+# (it has nothing to ask while nothing changes). Messages of a connection made meanwhile count
+# as the app's, whoever made it; prints what it saw.
+e2e_bus_quiet() {
+    local others sent
+    others=$(e2e_bus_connections | awk -v app="$E2E_APP_PID" '$2 != app { print $1 }')
+    timeout "$1" dbus-monitor --session >"$E2E_TMP/monitor.log" 2>&1
+    sent=$(grep -E '^(signal|method call|method return|error) ' "$E2E_TMP/monitor.log" |
+        grep -v ' sender=org.freedesktop.DBus ' |
+        grep -v -F -f <(sed 's/.*/sender=& /' <<<"$others") || true)
+    [[ -z $sent ]] || e2e_fail "the app sent on the bus within $1 s of quiet:
+$sent"
+    echo "nothing from the app on the bus in $1 s"
 }

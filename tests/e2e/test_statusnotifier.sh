@@ -103,6 +103,11 @@ else
 fi
 e2e_log "the copy docked as a $kind"
 
+# Docked and left alone, the app asks nothing of the bus: more than a tick (10 s) of quiet.
+if ((!LATE)); then
+    e2e_log "ok: $(e2e_bus_quiet 12)"
+fi
+
 e2e_await "$START_LIMIT" "the main window to show" e2e_main_window_shown
 main=${E2E_FOUND%% *}
 # The window's icon is the copy's Info.ico too: 32 x 32 pixels of its colour (ARGB).
