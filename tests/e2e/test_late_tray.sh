@@ -47,6 +47,11 @@ e2e_start_tray
 e2e_await 30 "the icon to dock in the tray that came late" one_icon_docked
 icon=$E2E_FOUND
 e2e_log "ok: the icon $icon docks in the tray that came late"
+# A desktop that shows XEmbed icons as items of its own names them after the icon's window
+# class: the copy's own name.
+class=$(xprop -id "$icon" WM_CLASS 2>/dev/null)
+[[ $class == *'"Vistela for Meteo"'* ]] || e2e_fail "the icon's window class is $class"
+e2e_log "ok: the icon's window goes by the copy's name: $class"
 
 # The tray restarts: the icon docks again, still once.
 e2e_end_pids "$E2E_TRAYER_PID"
