@@ -7,8 +7,9 @@
 # window, and the quit question stays above the window, which comes up and is clicked on
 # while the question is open.
 #
-# With E2E_PANEL_LATE=1 the panel starts 30 s after the copy, once the copy has said it finds
-# no tray, in French: the icon docks then, and the panel's menu leads to the French question.
+# With E2E_PANEL_LATE=1 it is the product itself, in French, and the panel starts 30 s after
+# it, once it has said it finds no tray: the icon docks then, its menu offers the configuration
+# command, and leads to the French question.
 #
 # usage: test_statusnotifier.sh <path-to-Vistela>
 # E2E_SITE, E2E_XSELECTION, E2E_SITESERVER: see lib.sh; E2E_XCOLOURS: see lib_panel.sh.
@@ -29,15 +30,18 @@ readonly ICON_COLOUR=ff00ff
 e2e_init
 
 if ((LATE)); then
+    # The product itself, which offers its configuration command.
+    name=Vistela title=Vistela offered=true
     language=fr show=Afficher hide=Masquer param="Créer votre Vistela" quit=Quitter uni=Désinstaller
     yes_key=o  # "&Oui"
 else
+    name=Meteo title="Vistela for Meteo" offered=false
     language=en show=Show hide=Minimize param="Create your Vistela" quit=Quit uni=Unistall
     yes_key=y  # "&Yes"
 fi
 app_dir="$E2E_TMP/app"
 mkdir -p "$app_dir"
-cp "$1" "$app_dir/Meteo"
+cp "$1" "$app_dir/$name"
 e2e_write_solid_icon "$app_dir/Info.ico" "$ICON_COLOUR"
 # A page the site answers, polled again only 15 minutes on.
 printf '[Param]\nPage=%s/meteo.html\nLangue=%s\nDelaiInfo=15\n' "$site" "$language" \
@@ -49,21 +53,21 @@ e2e_start_xfwm4
 e2e_start_site "$site"
 
 e2e_said_no_tray() {
-    grep -q "Meteo ne trouve pas de zone de notification" "$E2E_APP_LOG"
+    grep -q "$name ne trouve pas de zone de notification" "$E2E_APP_LOG"
 }
 
 if ((LATE)); then
-    e2e_start_app "$app_dir/Meteo"
+    e2e_start_app "$app_dir/$name"
     # The notice comes once no host has been there for a while; till then no icon was made.
     e2e_await "$START_LIMIT" "the notice that there is no tray, in French" e2e_said_no_tray
-    e2e_log "ok: without a panel, the copy says so: $(grep -m1 'Meteo ne trouve' "$E2E_APP_LOG")"
+    e2e_log "ok: without a panel, the copy says so: $(grep -m1 "$name ne trouve" "$E2E_APP_LOG")"
     # The panel of a slow log-in, half a minute after the copy.
     late_ms=$((E2E_APP_START_MS + 30000 - $(e2e_now_ms)))
     ((late_ms > 0)) && sleep "$((late_ms / 1000)).$(printf '%03d' $((late_ms % 1000)))"
     e2e_start_xfce_panel
 else
     e2e_start_xfce_panel
-    e2e_start_app "$app_dir/Meteo"
+    e2e_start_app "$app_dir/$name"
 fi
 
 e2e_await "$START_LIMIT" "the copy's icon on the panel" e2e_panel_shows_colour "$ICON_COLOUR"
@@ -74,17 +78,17 @@ if e2e_wait_for 20 "the copy's StatusNotifier item" e2e_item_registered; then
     kind="StatusNotifier item $E2E_ITEM"
     for property in Id Title; do
         value=$(e2e_item_get "$property")
-        [[ $value == "(<'Vistela for Meteo'>,)" ]] ||
-            e2e_fail "the item's $property is $value, expected 'Vistela for Meteo'"
+        [[ $value == "(<'$title'>,)" ]] ||
+            e2e_fail "the item's $property is $value, expected '$title'"
     done
     tip=$(e2e_item_get ToolTip)
-    [[ $tip == *"'Vistela for Meteo'"* ]] || e2e_fail "the item's tip is $tip"
-    e2e_log "ok: the item goes by the copy's name and tip: Id, Title and tip 'Vistela for Meteo'"
+    [[ $tip == *"'$title'"* ]] || e2e_fail "the item's tip is $tip"
+    e2e_log "ok: the item goes by its own name and tip: Id, Title and tip '$title'"
 
     menu=$(e2e_item_menu) || e2e_fail "the item's menu: $menu"
     expected="$show|true
 $hide|true
-$param|false
+$param|$offered
 -|true
 $quit|true
 -|true
@@ -178,8 +182,8 @@ e2e_await 20 "the question to have the keyboard back" e2e_active "$question"
 e2e_log "ok: the question stays above the window, clicked on or shown again, and has the keyboard"
 
 e2e_dialog_text "$question" || e2e_fail "no readable text in the question box $question"
-[[ $E2E_FOUND == "$quit Meteo ?" ]] ||
-    e2e_fail "the question reads \"$E2E_FOUND\", expected \"$quit Meteo ?\""
+[[ $E2E_FOUND == "$quit $name ?" ]] ||
+    e2e_fail "the question reads \"$E2E_FOUND\", expected \"$quit $name ?\""
 e2e_log "ok: the question reads \"$E2E_FOUND\""
 
 # No (the default): everything stays.
