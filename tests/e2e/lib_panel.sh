@@ -275,8 +275,19 @@ e2e_bus_quiet() {
     timeout "$1" dbus-monitor --session >"$E2E_TMP/monitor.log" 2>&1
     sent=$(grep -E '^(signal|method call|method return|error) ' "$E2E_TMP/monitor.log" |
         grep -v ' sender=org.freedesktop.DBus ' |
-        grep -v -F -f <(sed 's/.*/sender=& /' <<<"$others") || true)
+        grep -v -F -f <(awk '{ print "sender=" $0 " " }' <<<"$others") || true)
     [[ -z $sent ]] || e2e_fail "the app sent on the bus within $1 s of quiet:
 $sent"
     echo "nothing from the app on the bus in $1 s"
+}
+
+# Ends the panel and every process of its session (its plug-ins), as a crash or a restart of
+# the desktop's panel does.
+e2e_end_xfce_panel() {
+    local pids
+    pids=$(e2e_group_pids "$E2E_XFCE_PANEL_PID")
+    # shellcheck disable=SC2086
+    [[ -n $pids ]] && e2e_end_pids $pids
+    wait "$E2E_XFCE_PANEL_PID" 2>/dev/null
+    e2e_log "xfce4-panel ended"
 }

@@ -108,8 +108,20 @@ fi
 e2e_log "the copy docked as a $kind"
 
 # Docked and left alone, the app asks nothing of the bus: more than a tick (10 s) of quiet.
+# The panel then restarts, and gets the one icon back.
 if ((!LATE)); then
     e2e_log "ok: $(e2e_bus_quiet 12)"
+    e2e_end_xfce_panel
+    e2e_await 20 "the icon to leave the ended panel" e2e_panel_lost_colour "$ICON_COLOUR"
+    e2e_start_xfce_panel
+    e2e_await 30 "the icon on the restarted panel" e2e_panel_shows_colour "$ICON_COLOUR"
+    read -r icon_x icon_y <<<"$E2E_FOUND"
+    e2e_await 20 "the item registered with the restarted panel" e2e_item_registered
+    items=$(e2e_bus_get org.kde.StatusNotifierWatcher /StatusNotifierWatcher \
+        org.kde.StatusNotifierWatcher RegisteredStatusNotifierItems)
+    [[ $(grep -o "'[^']*'" <<<"$items" | wc -l) == 1 ]] ||
+        e2e_fail "the restarted panel holds other items than the app's one: $items"
+    e2e_log "ok: the restarted panel gets the item $E2E_ITEM back, once"
 fi
 
 e2e_await "$START_LIMIT" "the main window to show" e2e_main_window_shown
