@@ -52,14 +52,20 @@ int RunResident(int argc, char** argv) {
     const auto store = vistela::OpenPlatformUserStore();
     vistela::QtDialogs dialogs;
     vistela::QtLauncher launcher;
+    // The desktop lists, hides and proxies each copy's tray item under the copy's own name:
+    // the toolkit names the item after the application. Nothing else here goes by that name
+    // (the settings and the instance lock go by the executable).
+    QApplication::setApplicationName(vistela::ToQt(vistela::OwnTitle(name)));
+    // Without a tray host the user hears so, once; the icon is made, and docks, when one
+    // appears.
+    vistela::TrayHostWatch trayWatch(language, name);
+    trayWatch.Start();
     vistela::frmMenu window(executable, dialogs, launcher, *store, vistela::BuildAddresses(),
                             executable);
+    window.FollowTrayHosts(trayWatch);
     window.Start();
     QObject::connect(&instance, &vistela::SingleInstance::secondStart, &window,
                      [&window] { window.Logic().BringUp(); });
-    // Without a tray host the user hears so, once; the icon docks when one appears.
-    vistela::TrayHostWatch trayWatch(language, name);
-    trayWatch.Start();
     return QApplication::exec();
 }
 
@@ -70,9 +76,11 @@ int RunViewer(int argc, char** argv, int channel) {
     QApplication app(argc, argv);
     NameApplication();
     QApplication::setQuitOnLastWindowClosed(false);
+    const std::string folder = vistela::FromQt(QCoreApplication::applicationDirPath());
+    // The window carries the notifier's icon, as the resident's tray does.
+    QApplication::setWindowIcon(vistela::NotifierIcon(folder));
     // Without a usable engine library the status says why; the resident tells the user.
-    const vistela::EngineSearch& engine =
-        vistela::LoadEngine(vistela::FromQt(QCoreApplication::applicationDirPath()));
+    const vistela::EngineSearch& engine = vistela::LoadEngine(folder);
     if (engine.module == nullptr) return vistela::EngineExitStatus(engine.problem);
     return engine.module->runViewer(channel);
 }

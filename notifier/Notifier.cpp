@@ -34,10 +34,18 @@ bool IsProductName(const std::string& name) {
     return name == build::kProductName;
 }
 
+std::string OwnTitle(const std::string& name) {
+    return IsProductName(name) ? std::string(build::kProductName)
+                               : std::string(build::kProductName) + " for " + name;
+}
+
 std::string TrayTip(const std::string& name) {
-    const std::string tip = IsProductName(name) ? std::string(build::kProductName)
-                                                : std::string(build::kProductName) + " for " + name;
-    return std::string(FirstChars(tip, kTipMaxChars));
+    return std::string(FirstChars(OwnTitle(name), kTipMaxChars));
+}
+
+std::string InfoIconFile(const std::string& folder) {
+    const std::string icon = folder + sys::PathSeparator() + kIconFileName;
+    return sys::IsOrdinaryFile(icon) ? icon : std::string();
 }
 
 std::string QuitQuestion(const std::string& name, const std::string& language) {
@@ -106,8 +114,8 @@ void Notifier::Load() {
                                    modLangue::GetText(3, lang), modLangue::GetText(4, lang),
                                    modLangue::GetText(5, lang)});
 
-    const std::string icon = exe_.folder + sys::PathSeparator() + kIconFileName;
-    if (sys::IsOrdinaryFile(icon)) ports_.window.LoadIcon(icon);
+    const std::string icon = InfoIconFile(exe_.folder);
+    if (!icon.empty()) ports_.window.LoadIcon(icon);
 
     ports_.tray.Add(tip_);
     // The vendor page comes first, whatever page is watched.

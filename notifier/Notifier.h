@@ -37,8 +37,14 @@ ExecutableInfo DescribeExecutable(const std::string& executablePath);
 
 // Product mode: the name is exactly "Vistela" (letter case counts).
 bool IsProductName(const std::string& name);
-// "Vistela" in product mode, "Vistela for " + name otherwise; at most 63 characters.
+// "Vistela" in product mode, "Vistela for " + name otherwise: the name the notifier goes by
+// on the desktop.
+std::string OwnTitle(const std::string& name);
+// OwnTitle, at most 63 characters.
 std::string TrayTip(const std::string& name);
+// The window's and the tray's icon file in `folder`: its "Info.ico" when that is an ordinary
+// file (a hidden or system file does not count), else "".
+std::string InfoIconFile(const std::string& folder);
 // Text 4, a blank, the name, " ?": "Quit Vistela ?".
 std::string QuitQuestion(const std::string& name, const std::string& language);
 

@@ -36,7 +36,21 @@ namespace {
 
 constexpr int kTimerIntervalMs = 10000;
 
+QIcon BuiltInIcon() {
+    InitNotifierResources();
+    return ReadIcon(QStringLiteral(":/icons/Vistela.ico"));
+}
+
 }  // namespace
+
+QIcon NotifierIcon(const std::string& folder) {
+    const std::string file = InfoIconFile(folder);
+    if (!file.empty()) {
+        const QIcon icon = ReadIcon(ToQt(file));
+        if (!icon.isNull()) return icon;
+    }
+    return BuiltInIcon();
+}
 
 frmMenu::frmMenu(const std::string& executablePath, Dialogs& dialogs, Launcher& launcher,
                  UserStore& store, NotifierAddresses addresses, const std::string& viewerProgram,
@@ -46,8 +60,7 @@ frmMenu::frmMenu(const std::string& executablePath, Dialogs& dialogs, Launcher& 
       launcher_(launcher) {
     setObjectName(QStringLiteral("frmMenu"));
     setWindowTitle(QString());
-    InitNotifierResources();
-    setWindowIcon(ReadIcon(QStringLiteral(":/icons/Vistela.ico")));
+    setWindowIcon(BuiltInIcon());
     Timer1_ = new QTimer(this);
     Timer1_->setObjectName(QStringLiteral("Timer1"));
     Timer1_->setInterval(kTimerIntervalMs);
@@ -56,6 +69,7 @@ frmMenu::frmMenu(const std::string& executablePath, Dialogs& dialogs, Launcher& 
     inet_ = new QtTransfer(this);
     inet_->setObjectName(QStringLiteral("Inet1"));
     tray_ = new QtTray(this, this);
+    tray_->SetMenu(mnuMenu_.get());
     viewer_ = new ViewerLink(ToQt(viewerProgram), *this, this);
     config_ = new ConfigLink(ToQt(viewerProgram), this);
     logic_ = std::make_unique<Notifier>(NotifierPorts{*this, *tray_, *inet_, viewer_->InfoPane(),
@@ -103,6 +117,10 @@ void frmMenu::BuildMenu() {
     mnuQuit_ = add("mnuQuit");
     mnuMenu_->addSeparator()->setObjectName(QStringLiteral("mnuSpace2"));
     mnuUni_ = add("mnuUni");
+}
+
+void frmMenu::FollowTrayHosts(TrayHostWatch& watch) {
+    tray_->FollowHosts(watch);
 }
 
 void frmMenu::Start() {
@@ -162,6 +180,14 @@ void frmMenu::MoveTo(float leftTwips, float topTwips) {
 }
 
 void frmMenu::MakeTopmost() {
+    // A box of the resident's stays above the window: while one is open, the box is raised
+    // over the window instead. The viewer reports its activation once it has come up, which
+    // brings the box up again over it.
+    if (QWidget* box = QApplication::activeModalWidget(); box != nullptr && box->isVisible()) {
+        box->raise();
+        box->activateWindow();
+        return;
+    }
     viewer_->MakeTopmost();
 }
 
@@ -178,6 +204,8 @@ void frmMenu::SetConfigEntryVisible(bool visible) {
 }
 
 void frmMenu::PopupMenu() {
+    // An XEmbed tray's right click has the toolkit pop the menu up at the pointer already.
+    if (mnuMenu_->isVisible()) return;
     mnuMenu_->popup(QCursor::pos());
 }
 

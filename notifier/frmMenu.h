@@ -4,6 +4,7 @@
 // process's, which this object starts and tells what to show (ViewerLink).
 #pragma once
 
+#include <QIcon>
 #include <QPointer>
 #include <QWidget>
 #include <memory>
@@ -27,6 +28,11 @@ namespace vistela {
 class QtTransfer;
 class QtTray;
 class QtWake;
+class TrayHostWatch;
+
+// The icon of the notifier in `folder`: its Info.ico, or the built-in icon without one (or
+// when it cannot be read). The window carries it, in whichever process shows it.
+QIcon NotifierIcon(const std::string& folder);
 
 class frmMenu final : public QWidget, public NotifierWindow, public ViewerEvents {
     Q_OBJECT
@@ -42,6 +48,8 @@ public:
     void Start();
 
     Notifier& Logic() { return *logic_; }
+    // The tray icon is made once `watch` sees a host, and follows the hosts from then on.
+    void FollowTrayHosts(TrayHostWatch& watch);
 
     // NotifierWindow
     bool IsVisible() const override;

@@ -33,6 +33,9 @@ E2E_APP_LOG=""
 E2E_LAST_CLICK_MS=0
 E2E_FOUND=""
 E2E_INIT_MS=0
+# Leaders of sessions the helpers of other files started (a session bus, a panel): every
+# process of those sessions is ended at clean-up, before the X server.
+E2E_SESSIONS=""
 
 # ---------------------------------------------------------------------------------------------
 # Reporting
@@ -162,6 +165,12 @@ e2e_cleanup() {
     local rc=$?
     trap - EXIT
     e2e_stop_app
+    local leader pids
+    for leader in $E2E_SESSIONS; do
+        pids=$(e2e_group_pids "$leader")
+        # shellcheck disable=SC2086
+        [[ -n $pids ]] && e2e_end_pids $pids
+    done
     [[ -n $E2E_SITE_PID ]] && e2e_end_pids "$E2E_SITE_PID"
     [[ -n $E2E_TRAYER_PID ]] && e2e_end_pids "$E2E_TRAYER_PID"
     [[ -n $E2E_WM_PID ]] && e2e_end_pids "$E2E_WM_PID"

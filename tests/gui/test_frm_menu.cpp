@@ -19,6 +19,7 @@
 
 #include "common/RegFile.h"
 #include "common/platform/System.h"
+#include "common/platform/qt/TrayHostWatch.h"
 #include "notifier/EngineModule.h"
 #include "notifier/frmMenu.h"
 #include "support/Fakes.h"
@@ -120,6 +121,34 @@ TEST_F(FrmMenuTest, TrayClicksToggleTheWindow) {
     EXPECT_FALSE(menu->isVisible());
 }
 
+TEST_F(FrmMenuTest, TheIconIsMadeOnceAHostIsThereAndPublishesTheMenu) {
+    using namespace std::chrono_literals;
+    bool host = false;
+    TrayHostWatch watch(
+        "en", "Vistela", [&host] { return host; }, 1h, 5ms);
+    watch.Start();
+    window = std::make_unique<frmMenu>(dir / "Vistela", dialogs, launcher, store, kNowhere);
+    window->FollowTrayHosts(watch);
+    window->Start();
+    // No host: the toolkit is not asked to make an icon, which would fix how it docks.
+    EXPECT_EQ(TrayIcon(), nullptr);
+
+    host = true;
+    ASSERT_TRUE(testing::WaitUntil([&] { return TrayIcon() != nullptr; }));
+    EXPECT_TRUE(TrayIcon()->isVisible());
+    EXPECT_EQ(TrayIcon()->toolTip().toStdString(), "Vistela");
+    // The menu goes with the icon, for hosts that draw it themselves.
+    EXPECT_EQ(TrayIcon()->contextMenu(), window->Menu());
+
+    // A host that comes again finds the one icon there is.
+    host = false;
+    testing::Settle(50ms);
+    host = true;
+    testing::Settle(50ms);
+    EXPECT_EQ(window->findChildren<QSystemTrayIcon*>().size(), 1);
+    EXPECT_TRUE(TrayIcon()->isVisible());
+}
+
 TEST_F(FrmMenuTest, HideButtonKeepsTheWindowState) {
     Start();
     window->OnViewerMini();  // the viewer reports a click on cmdMini
@@ -176,6 +205,21 @@ TEST_F(FrmMenuTest, InfoIcoThatIsNoIconLeavesTheBuiltInIcon) {
     EXPECT_TRUE(sizes.contains(QSize(32, 32)));
     EXPECT_TRUE(sizes.contains(QSize(16, 16)));
     EXPECT_EQ(TrayIcon()->icon().availableSizes(), sizes);
+}
+
+// The viewer's window takes its icon from the same rule as the resident's tray.
+TEST_F(FrmMenuTest, TheWindowsIconIsInfoIcoOrElseTheBuiltInOne) {
+    const QList<QSize> builtIn = NotifierIcon(dir.Path().string()).availableSizes();
+    EXPECT_TRUE(builtIn.contains(QSize(32, 32)));
+    EXPECT_TRUE(builtIn.contains(QSize(16, 16)));
+
+    dir.Write("Info.ico", "this is not an icon");
+    EXPECT_EQ(NotifierIcon(dir.Path().string()).availableSizes(), builtIn);
+
+    QImage picture(48, 48, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(QString::fromStdString(dir / "Info.ico"), "ICO"));
+    EXPECT_EQ(NotifierIcon(dir.Path().string()).availableSizes(), QList<QSize>{QSize(48, 48)});
 }
 
 TEST_F(FrmMenuTest, UninstallFromTheMenu) {

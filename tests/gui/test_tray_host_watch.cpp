@@ -37,6 +37,24 @@ public slots:
     }
 };
 
+// A desktop panel's StatusNotifier watcher, as far as the watch asks it: whether a host has
+// registered, and the signal it gives when one does. It counts the questions.
+class FakeStatusNotifierWatcher final : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
+    Q_PROPERTY(bool IsStatusNotifierHostRegistered READ HostRegistered)
+public:
+    bool HostRegistered() {
+        ++questions;
+        return host;
+    }
+    bool host = false;
+    int questions = 0;
+signals:
+    void StatusNotifierHostRegistered();
+    void StatusNotifierHostUnregistered();
+};
+
 // One private session bus for the whole program: the toolkit keeps its session connection.
 class PrivateBus {
 public:
@@ -46,6 +64,22 @@ public:
     }
     bool Up() const { return service_ != nullptr; }
     NotificationService& Service() { return *service_; }
+    // A panel's watcher on the bus (for a panel that starts), or none (it ends).
+    FakeStatusNotifierWatcher* StartWatcher() {
+        watcher_ = std::make_unique<FakeStatusNotifierWatcher>();
+        QDBusConnection connection(QStringLiteral("service"));
+        connection.registerObject(
+            QStringLiteral("/StatusNotifierWatcher"), watcher_.get(),
+            QDBusConnection::ExportAllProperties | QDBusConnection::ExportAllSignals);
+        connection.registerService(QStringLiteral("org.kde.StatusNotifierWatcher"));
+        return watcher_.get();
+    }
+    void EndWatcher() {
+        QDBusConnection connection(QStringLiteral("service"));
+        connection.unregisterService(QStringLiteral("org.kde.StatusNotifierWatcher"));
+        connection.unregisterObject(QStringLiteral("/StatusNotifierWatcher"));
+        watcher_.reset();
+    }
 
 private:
     PrivateBus() {
@@ -72,6 +106,7 @@ private:
 
     QProcess process_;
     std::unique_ptr<NotificationService> service_;
+    std::unique_ptr<FakeStatusNotifierWatcher> watcher_;
 };
 
 constexpr auto kGrace = 300ms;
@@ -161,6 +196,40 @@ TEST_F(TrayHostWatchTest, OnlyAHostGoneForTheWholeGraceIsSaidMissingAndOnlyOnce)
     }
     EXPECT_EQ(missing.count(), 1);
     EXPECT_EQ(service().summaries.size(), 1);
+}
+
+// The desktop's own probe, with a panel's watcher on the bus: the watch hears of the panel
+// from the bus, and asks nothing between announcements.
+TEST_F(TrayHostWatchTest, AStatusNotifierHostIsHeardOfFromTheBusWithoutLookingInBetween) {
+    auto watch = std::make_unique<TrayHostWatch>("en", "Meteo", DesktopTrayProbe(), kGrace);
+    QSignalSpy missing(watch.get(), &TrayHostWatch::hostMissing);
+    QSignalSpy appeared(watch.get(), &TrayHostWatch::hostAppeared);
+    ::testing::internal::CaptureStderr();
+    watch->Start();
+    EXPECT_FALSE(watch->HostPresent());
+    ASSERT_TRUE(WaitUntil([&] { return missing.count() == 1; }));
+    ::testing::internal::GetCapturedStderr();
+
+    // The panel's watcher comes, without a host yet: asked once, when its name appears.
+    FakeStatusNotifierWatcher* watcher = PrivateBus::Get().StartWatcher();
+    ASSERT_TRUE(WaitUntil([&] { return watcher->questions >= 1; }));
+    Settle(kGrace);
+    const int questions = watcher->questions;
+    EXPECT_LE(questions, 2);
+    EXPECT_EQ(appeared.count(), 0);
+
+    // Its host registers: the watch hears of it at once.
+    watcher->host = true;
+    emit watcher->StatusNotifierHostRegistered();
+    ASSERT_TRUE(WaitUntil([&] { return appeared.count() == 1; }));
+    EXPECT_TRUE(watch->HostPresent());
+    Settle(kGrace);
+    EXPECT_EQ(watcher->questions, questions + 1);
+
+    // The panel ends: its name goes, and with it the host.
+    PrivateBus::Get().EndWatcher();
+    EXPECT_TRUE(WaitUntil([&] { return !watch->HostPresent(); }));
+    EXPECT_EQ(missing.count(), 1);  // said once a run
 }
 
 }  // namespace

@@ -1,40 +1,72 @@
 // SPDX-License-Identifier: MIT
-// The tray host watch: a look every few seconds, the notice once.
+// The tray host watch: a look when a host may have come or gone, the notice once.
 #include "common/platform/qt/TrayHostWatch.h"
 
-#include <QSystemTrayIcon>
 #include <cstdio>
 
 #include "common/DesktopStart.h"
 
 namespace vistela {
+namespace {
+
+// A host that only a look tells of.
+class LookedAtProbe final : public TrayHostProbe {
+public:
+    explicit LookedAtProbe(TrayHostWatch::Availability available)
+        : available_(std::move(available)) {}
+    bool Present() override { return available_(); }
+    bool Signalled() const override { return false; }
+
+private:
+    TrayHostWatch::Availability available_;
+};
+
+}  // namespace
+
+TrayHostWatch::TrayHostWatch(std::string language, std::string name,
+                             std::unique_ptr<TrayHostProbe> probe, std::chrono::milliseconds grace,
+                             std::chrono::milliseconds look, QObject* parent)
+    : QObject(parent),
+      language_(std::move(language)),
+      name_(std::move(name)),
+      probe_(probe ? std::move(probe) : DesktopTrayProbe()) {
+    look_.setInterval(look);
+    connect(&look_, &QTimer::timeout, this, &TrayHostWatch::Look);
+    connect(probe_.get(), &TrayHostProbe::changed, this, &TrayHostWatch::Look);
+    grace_.setSingleShot(true);
+    grace_.setInterval(grace);
+    connect(&grace_, &QTimer::timeout, this, &TrayHostWatch::Announce);
+}
 
 TrayHostWatch::TrayHostWatch(std::string language, std::string name, Availability available,
                              std::chrono::milliseconds grace, std::chrono::milliseconds look,
                              QObject* parent)
-    : QObject(parent),
-      language_(std::move(language)),
-      name_(std::move(name)),
-      available_(available ? std::move(available)
-                           : [] { return QSystemTrayIcon::isSystemTrayAvailable(); }),
-      grace_(grace) {
-    timer_.setInterval(look);
-    connect(&timer_, &QTimer::timeout, this, &TrayHostWatch::Look);
-}
+    : TrayHostWatch(std::move(language), std::move(name),
+                    std::make_unique<LookedAtProbe>(std::move(available)), grace, look, parent) {}
+
+TrayHostWatch::~TrayHostWatch() = default;
 
 void TrayHostWatch::Start() {
-    missingSince_ = std::chrono::steady_clock::now();
-    present_ = available_();
-    timer_.start();
+    present_ = probe_->Present();
+    if (!present_) grace_.start();
+    if (!probe_->Signalled()) look_.start();
 }
 
 void TrayHostWatch::Look() {
-    const bool present = available_();
-    const auto now = std::chrono::steady_clock::now();
-    if (present && !present_) emit hostAppeared();
-    if (!present && present_) missingSince_ = now;
+    const bool present = probe_->Present();
+    if (present == present_) return;
     present_ = present;
-    if (present || announced_ || now - missingSince_ < grace_) return;
+    if (present) {
+        grace_.stop();
+        emit hostAppeared();
+    } else {
+        // Missing from now on: the grace counts from here.
+        grace_.start();
+    }
+}
+
+void TrayHostWatch::Announce() {
+    if (present_ || announced_) return;
     announced_ = true;
     const std::string notice = DesktopMessage(DesktopText::NoTrayHost, language_, name_);
     std::fprintf(stderr, "%s\n", notice.c_str());
