@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Finds and loads the engine library.
+#include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
 #include <QStringList>
@@ -8,6 +9,7 @@
 #include <unistd.h>
 #endif
 
+#include "common/platform/FileTrust.h"
 #include "common/platform/qt/QtText.h"
 #include "notifier/EngineModule.h"
 
@@ -25,7 +27,10 @@ bool SafeToLoad(const QString& path) {
         if (info.permissions() & (QFileDevice::WriteGroup | QFileDevice::WriteOther)) return false;
     }
 #else
-    Q_UNUSED(path);
+    // The file and its folder, by their access lists.
+    for (const QString& each : {path, QFileInfo(path).absolutePath()}) {
+        if (sys::OthersMayChange(FromQt(QDir::toNativeSeparators(each)))) return false;
+    }
 #endif
     return true;
 }
