@@ -27,8 +27,8 @@ inline std::string MakeSymbolicLink(const std::string& target, const std::string
 #ifdef _WIN32
     const std::wstring wideTarget = std::filesystem::path(target).wstring();
     const std::wstring wideLink = std::filesystem::path(link).wstring();
-    const DWORD flags = (folder ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0) |
-                        SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE;
+    const DWORD flags =
+        (folder ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0) | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE;
     if (!CreateSymbolicLinkW(wideLink.c_str(), wideTarget.c_str(), flags)) {
         return "CreateSymbolicLinkW failed (error " + std::to_string(GetLastError()) + ")";
     }

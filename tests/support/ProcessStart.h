@@ -43,8 +43,8 @@ inline HANDLE OpenStarted(long pid) {
     const auto found = StartedProcesses().find(pid);
     HANDLE process = nullptr;
     if (found != StartedProcesses().end()) {
-        DuplicateHandle(GetCurrentProcess(), found->second, GetCurrentProcess(), &process, 0,
-                        FALSE, DUPLICATE_SAME_ACCESS);
+        DuplicateHandle(GetCurrentProcess(), found->second, GetCurrentProcess(), &process, 0, FALSE,
+                        DUPLICATE_SAME_ACCESS);
         return process;
     }
     return OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE, FALSE,

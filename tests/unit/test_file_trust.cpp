@@ -13,8 +13,11 @@
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
+// The headers after <windows.h> need it first.
+// clang-format off
 #include <windows.h>
 #include <aclapi.h>
+// clang-format on
 #endif
 
 namespace vistela {

@@ -58,7 +58,8 @@ TEST(ViewerChannel, CarriesBytesBothWaysWholeAndTellsTheEnd) {
     // More than any pipe buffer holds, every byte value, sent while the answer is read.
     std::string sent(3 * 1024 * 1024 + 17, '\0');
     for (std::size_t i = 0; i < sent.size(); ++i) sent[i] = static_cast<char>(i * 7 % 251);
-    std::thread writer([&] { EXPECT_TRUE(sys::WriteChannel(pair->resident, sent.data(), sent.size())); });
+    std::thread writer(
+        [&] { EXPECT_TRUE(sys::WriteChannel(pair->resident, sent.data(), sent.size())); });
     std::string received;
     char buffer[65536];
     while (received.size() < sent.size()) {

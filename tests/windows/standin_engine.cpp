@@ -18,7 +18,8 @@ namespace {
 
 void Note(const std::string& line) {
     const char* file = std::getenv("E2E_VIEWER_LOG");
-    std::ofstream(file != nullptr ? file : "standin-viewer.log", std::ios::app | std::ios::binary) << line << "\n";
+    std::ofstream(file != nullptr ? file : "standin-viewer.log", std::ios::app | std::ios::binary)
+        << line << "\n";
 }
 
 const char* PaneName(ViewerPane pane) {
@@ -32,7 +33,8 @@ void Report(std::intptr_t channel, const ViewerMessage& message) {
 
 int RunViewer(std::intptr_t channel) {
     Note("started");
-    ViewerMessageReader reader(ViewerSide::Viewer, [](const std::string& why) { Note("refused " + why); });
+    ViewerMessageReader reader(ViewerSide::Viewer,
+                               [](const std::string& why) { Note("refused " + why); });
     char buffer[16384];
     for (long got; (got = sys::ReadChannel(channel, buffer, sizeof buffer)) > 0;) {
         for (const ViewerMessage& message :
@@ -49,8 +51,8 @@ int RunViewer(std::intptr_t channel) {
                     Report(channel, {ViewerVerb::Complete, message.pane});
                     break;
                 case ViewerVerb::Content:
-                    Note(std::string("content ") + PaneName(message.pane) + " " + message.url + " " +
-                         std::to_string(message.text.size()));
+                    Note(std::string("content ") + PaneName(message.pane) + " " + message.url +
+                         " " + std::to_string(message.text.size()));
                     Report(channel, {ViewerVerb::Complete, message.pane});
                     break;
                 case ViewerVerb::Quit:

@@ -32,8 +32,9 @@ mkdir -p "$(dirname "$folder")/Other"
 printf 'keep\n' >"$(dirname "$folder")/Other/keep.txt"
 
 wine "$work/VistelaSetup.exe" /S || fail "the silent install failed ($?)"
-[ -f "$folder/Vistela.exe" ] && [ -f "$folder/samples/meteo.ico" ] ||
+if [ ! -f "$folder/Vistela.exe" ] || [ ! -f "$folder/samples/meteo.ico" ]; then
     fail "the program's files are not in $folder: $(ls -R "$folder" 2>&1)"
+fi
 [ -f "$shortcut" ] || fail "no Start menu entry $shortcut"
 wine reg query "$key" /v UninstallString >"$work/key" 2>&1 || fail "no key $key after install"
 grep -q 'unins000.exe' "$work/key" || fail "the key names no unins000.exe: $(cat "$work/key")"

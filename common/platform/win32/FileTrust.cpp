@@ -10,9 +10,12 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
+// The headers after <windows.h> need it first.
+// clang-format off
 #include <windows.h>
 #include <aclapi.h>
 #include <sddl.h>
+// clang-format on
 
 #include <filesystem>
 #include <vector>

@@ -10,8 +10,11 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
+// The headers after <windows.h> need it first.
+// clang-format off
 #include <windows.h>
 #include <tlhelp32.h>
+// clang-format on
 
 #include <atomic>
 #include <charconv>
@@ -109,10 +112,9 @@ std::optional<ChannelPair> OpenViewerChannel() {
     // Opened at once by this process. Had another process connected first, the pipe's only
     // instance would be taken and this open fail: the channel is then refused, never shared.
     // The viewer may not act under this process's identity.
-    const HANDLE client =
-        CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                    FILE_FLAG_OVERLAPPED | SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION,
-                    nullptr);
+    const HANDLE client = CreateFileW(
+        name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+        FILE_FLAG_OVERLAPPED | SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION, nullptr);
     if (client == INVALID_HANDLE_VALUE) {
         CloseHandle(server);
         return std::nullopt;
@@ -146,8 +148,7 @@ bool AdoptViewerProcess(void* processInformation) {
     limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
     const bool tied =
         job != nullptr &&
-        SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits,
-                                sizeof limits) &&
+        SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits) &&
         AssignProcessToJobObject(job, created->hProcess);
     if (!tied) {
         if (job != nullptr) CloseHandle(job);
