@@ -3,7 +3,8 @@
 # End to end under Wine: the Windows resident, built against Qt for mingw-w64, docks in a real
 # X tray through Wine's own tray, polls the site, starts its viewer when the page has changed
 # and tells it to show the page, hides and shows it again on clicks of the icon, asks before
-# quitting with No as the default, and ends the viewer when it quits. The viewer runs the
+# quitting with No as the default, and ends the viewer when it quits; killed, it takes its
+# viewer with it. The viewer runs the
 # resident's own executable, as always; its engine library is a stand-in
 # (tests/windows/standin_engine.cpp) that notes each command it is told.
 #
@@ -166,4 +167,19 @@ e2e_await 30 "the viewer to be told to quit" viewer_told 1 '^quit$'
 e2e_await 30 "the resident and its viewer to be gone" no_vistela_left
 e2e_log "ok: Yes (y) ends the app, which ends its viewer"
 
-echo "PASS: the Windows resident under Wine: tray, polling, viewer, menu and quit"
+# A resident that is killed takes its viewer with it: the viewer's job closes with the
+# resident's last handle. The menu's first entry shows the window, whether the page changed
+# since the last run or not.
+e2e_start_app "$app_dir/start"
+e2e_await "$START_LIMIT" "the tray icon of the second start to dock" icon_docked
+icon=$E2E_FOUND
+e2e_click_window "$icon" 3
+e2e_await 20 "the tray menu of the second start" menu_shown
+e2e_keys Down Return
+e2e_await 20 "the menu to close after choosing its first entry" menu_closed
+e2e_await 30 "the viewer of the second start" viewer_told 2 '^started$'
+kill -KILL "$E2E_APP_PID"
+e2e_await 30 "the viewer to end with its killed resident" no_vistela_left
+e2e_log "ok: killing the resident ends its viewer"
+
+echo "PASS: the Windows resident under Wine: tray, polling, viewer, menu, quit and kill"
