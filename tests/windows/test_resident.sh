@@ -118,9 +118,15 @@ no_vistela_left() {
     echo "still running Vistela.exe: $left"
     return 1
 }
+# The pointer leaves the icon, so that no tool tip of Wine's tray comes up to be taken for the
+# menu; the menu is worked with the keyboard.
+pointer_away() {
+    xdotool mousemove 0 0
+}
 ask_to_quit() {
     e2e_click_window "$icon" 3
     e2e_await 20 "the tray menu after a right click on the icon" menu_shown
+    pointer_away
     # Up from no current item goes to the last one ("Unistall"), Up again skips the separator.
     e2e_keys Up Up Return
     e2e_await 20 "the menu to close after choosing Quit" menu_closed
@@ -175,6 +181,7 @@ e2e_await "$START_LIMIT" "the tray icon of the second start to dock" icon_docked
 icon=$E2E_FOUND
 e2e_click_window "$icon" 3
 e2e_await 20 "the tray menu of the second start" menu_shown
+pointer_away
 e2e_keys Down Return
 e2e_await 20 "the menu to close after choosing its first entry" menu_closed
 e2e_await 30 "the viewer of the second start" viewer_told 2 '^started$'
