@@ -6,6 +6,7 @@
 #include <string>
 #include <system_error>
 
+#include "common/Paths.h"
 #include "common/platform/System.h"
 
 #ifdef _WIN32
@@ -25,8 +26,8 @@ namespace vistela::testing {
 inline std::string MakeSymbolicLink(const std::string& target, const std::string& link,
                                     bool folder) {
 #ifdef _WIN32
-    const std::wstring wideTarget = std::filesystem::path(target).wstring();
-    const std::wstring wideLink = std::filesystem::path(link).wstring();
+    const std::wstring wideTarget = PathFromUtf8(target).wstring();
+    const std::wstring wideLink = PathFromUtf8(link).wstring();
     const DWORD flags =
         (folder ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0) | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE;
     if (!CreateSymbolicLinkW(wideLink.c_str(), wideTarget.c_str(), flags)) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "common/Paths.h"
 #include "common/platform/FileTrust.h"
 #include "support/TempDir.h"
 
@@ -30,7 +31,7 @@ void LetEveryoneWrite(const std::string& path) {
 #ifdef _WIN32
     PACL list = nullptr;
     PSECURITY_DESCRIPTOR descriptor = nullptr;
-    const std::wstring wide = fs::u8path(path).wstring();
+    const std::wstring wide = PathFromUtf8(path).wstring();
     ASSERT_EQ(GetNamedSecurityInfoW(wide.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
                                     nullptr, nullptr, &list, nullptr, &descriptor),
               ERROR_SUCCESS);

@@ -4,6 +4,8 @@
 // user's own, the system's, the administrators' or the installer service's.
 #include "common/platform/FileTrust.h"
 
+#include "common/Paths.h"
+
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
@@ -78,7 +80,7 @@ private:
 
 bool OthersMayChange(const std::string& path) {
     static const TrustedAccounts trusted;
-    const std::wstring wide = std::filesystem::u8path(path).wstring();
+    const std::wstring wide = PathFromUtf8(path).wstring();
     PSID owner = nullptr;
     PACL list = nullptr;
     PSECURITY_DESCRIPTOR descriptor = nullptr;
