@@ -15,6 +15,8 @@ set -u
 
 # shellcheck source-path=SCRIPTDIR
 source "$(dirname "${BASH_SOURCE[0]}")/../e2e/lib.sh"
+# shellcheck source-path=SCRIPTDIR
+source "$(dirname "${BASH_SOURCE[0]}")/lib_wine.sh"
 
 e2e_args "$@"
 readonly START_LIMIT=120
@@ -22,12 +24,7 @@ readonly START_LIMIT=120
     { echo "set E2E_QT_MINGW and E2E_STANDIN_ENGINE" >&2 && exit 2; }
 
 e2e_init
-for tool in wine wineboot winepath wineserver; do
-    command -v "$tool" >/dev/null || e2e_fail "missing tool: $tool"
-done
-# Windows has one platform of its own: nothing here chooses one, although DISPLAY is set.
-unset QT_QPA_PLATFORM
-export WINEPREFIX="$E2E_TMP/wine" WINEDEBUG=${E2E_WINEDEBUG:--all} WINEDLLOVERRIDES="mscoree,mshtml="
+wine_init
 app_dir="$E2E_TMP/app"
 mkdir -p "$app_dir"
 cp "$1" "$app_dir/Vistela.exe"
@@ -39,65 +36,13 @@ viewer_log="$E2E_TMP/viewer.log"
 printf '#!/bin/sh\nexec wine Vistela.exe\n' >"$app_dir/start"
 chmod +x "$app_dir/start"
 
-e2e_start_x
-e2e_start_tray
+wine_start_desktop
 e2e_start_site "$site"
-# The prefix is made on this display (its first Wine command starts Wine's desktop process,
-# which holds the tray), so that Wine's tray docks into trayer.
-wineboot --init >"$E2E_TMP/wineboot.log" 2>&1 || e2e_fail "wineboot failed"
-trap 'wineserver -k 2>/dev/null; e2e_cleanup' EXIT
 WINEPATH=$(winepath -w "$E2E_QT_MINGW/bin")
 QT_PLUGIN_PATH=$(winepath -w "$E2E_QT_MINGW/plugins")
 E2E_VIEWER_LOG=$(winepath -w "$viewer_log")
 export WINEPATH QT_PLUGIN_PATH E2E_VIEWER_LOG
 
-# The windows already there (trayer's own): the app's are the others.
-descendants() {
-    xwininfo -tree -id "$1" 2>/dev/null | awk '$1 ~ /^0x/ { print $1 }'
-}
-toplevels() {
-    xwininfo -root -children 2>/dev/null | awk '$1 ~ /^0x/ { print $1 }'
-}
-panel_before=$(descendants "$E2E_PANEL")
-tops_before=$(toplevels)
-
-# Condition: a new viewable window inside trayer's panel (Wine's tray icon of the app).
-icon_docked() {
-    local id
-    for id in $(descendants "$E2E_PANEL"); do
-        grep -qx "$id" <<<"$panel_before" && continue
-        e2e_viewable "$id" && { E2E_FOUND=$id && return 0; }
-    done
-    echo "no new viewable window inside trayer's panel $E2E_PANEL"
-    return 1
-}
-# Condition: a new viewable pop-up (override-redirect) top-level window: the tray menu.
-menu_shown() {
-    local id
-    for id in $(toplevels); do
-        grep -qx "$id" <<<"$tops_before" && continue
-        [[ $(e2e_geometry "$id") == *" IsViewable yes" ]] && { E2E_FOUND=$id && return 0; }
-    done
-    echo "no pop-up window shown"
-    return 1
-}
-menu_closed() {
-    menu_shown >/dev/null || return 0
-    echo "pop-up $E2E_FOUND still shown"
-    return 1
-}
-# Condition: a viewable top-level window titled "Vistela" that is no pop-up: the question box.
-question_shown() {
-    local id
-    for id in $(toplevels); do
-        grep -qx "$id" <<<"$tops_before" && continue
-        [[ $(e2e_geometry "$id") == *" IsViewable no" ]] || continue
-        xprop -id "$id" _NET_WM_NAME WM_NAME 2>/dev/null | grep -q '= "Vistela"$' &&
-            { E2E_FOUND=$id && return 0; }
-    done
-    echo "no window titled Vistela shown"
-    return 1
-}
 # viewer_told COUNT PATTERN: condition: the viewer noted COUNT lines matching PATTERN.
 viewer_told() {
     local count
@@ -106,23 +51,6 @@ viewer_told() {
     echo "the viewer noted $count lines matching $2: $(tr '\n' '|' <"$viewer_log")"
     return 1
 }
-# Condition: no process runs Vistela.exe any more (the resident and its viewer): Wine gives
-# each Windows process the program's path as its first argument.
-no_vistela_left() {
-    local file first left=""
-    for file in /proc/[0-9]*/cmdline; do
-        first=$(tr '\0' '\n' 2>/dev/null <"$file" | head -n 1)
-        [[ ${first,,} == *vistela.exe ]] && left+="${file//[^0-9]/} "
-    done
-    [[ -z $left ]] && return 0
-    echo "still running Vistela.exe: $left"
-    return 1
-}
-# The pointer leaves the icon, so that no tool tip of Wine's tray comes up to be taken for the
-# menu; the menu is worked with the keyboard.
-pointer_away() {
-    xdotool mousemove 0 0
-}
 ask_to_quit() {
     e2e_click_window "$icon" 3
     e2e_await 20 "the tray menu after a right click on the icon" menu_shown
@@ -130,12 +58,9 @@ ask_to_quit() {
     # Up from no current item goes to the last one ("Unistall"), Up again skips the separator.
     e2e_keys Up Up Return
     e2e_await 20 "the menu to close after choosing Quit" menu_closed
-    e2e_await 20 "the question box titled \"Vistela\"" question_shown
+    e2e_await 20 "the question box titled \"Vistela\"" window_titled Vistela
     question=$E2E_FOUND
-    # No window manager gives it the keyboard: a click in the box, away from its buttons, does.
-    local x y
-    read -r x y _ <<<"$(e2e_geometry "$question")"
-    e2e_click_at $((x + 8)) $((y + 8)) 1
+    focus "$question"
 }
 
 e2e_start_app "$app_dir/start"
