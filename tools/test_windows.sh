@@ -3,7 +3,8 @@
 #   unit       the Qt-free part cross-compiled with mingw-w64, its unit tests
 #   installer  the NSIS installer: a silent install, the Uninstall command's lookup, the
 #              uninstaller removing the folder and its key
-#   resident   the resident built against Qt for mingw-w64, end to end under Xvfb and a tray;
+#   resident   the resident built against Qt for mingw-w64, end to end under Xvfb and a tray,
+#              and installed with its Qt by the installer, uninstalling itself from its menu;
 #              only when that Qt is in its cache folder (tools/build_qt_mingw.sh builds it once,
 #              about 10 minutes on 15 cores): skipped otherwise, and said so
 # Each step runs in a fresh Wine prefix of its own, removed afterwards. Ends with a line of
@@ -55,11 +56,15 @@ step_resident() {
     if [ ! -x "$probe" ] || [ "$top/tests/e2e/xselection.cpp" -nt "$probe" ]; then
         g++ -O1 -o "$probe" "$top/tests/e2e/xselection.cpp" -lX11 || return 1
     fi
-    E2E_QT_MINGW="$qt_mingw" \
-        E2E_STANDIN_ENGINE="$build_windows_qt/tests/e2e/standin/vistela_engine.dll" \
-        E2E_XSELECTION="$probe" E2E_SITESERVER="$top/tools/siteserver.py" \
-        sh "$top/tests/e2e/isolated.sh" "$top/tests/windows/test_resident.sh" \
-        "$build_windows_qt/app/Vistela.exe"
+    local script status=0
+    for script in test_resident.sh test_uninstall.sh; do
+        E2E_QT_MINGW="$qt_mingw" \
+            E2E_STANDIN_ENGINE="$build_windows_qt/tests/e2e/standin/vistela_engine.dll" \
+            E2E_XSELECTION="$probe" E2E_SITESERVER="$top/tools/siteserver.py" \
+            sh "$top/tests/e2e/isolated.sh" "$top/tests/windows/$script" \
+            "$build_windows_qt/app/Vistela.exe" || status=1
+    done
+    return $status
 }
 
 test_windows() {

@@ -69,6 +69,7 @@ Section "Vistela"
 SectionEnd
 
 Section "Uninstall"
+  SetAutoClose true
   Delete "$SMPROGRAMS\${PRODUCT}.lnk"
   !include "${UNFILES}"
   Delete "$INSTDIR\unins000.exe"
