@@ -70,7 +70,7 @@ int RunResident(int argc, char** argv) {
 }
 
 // The window with the panes, started by the resident, which holds the channel's other end.
-int RunViewer(int argc, char** argv, int channel) {
+int RunViewer(int argc, char** argv, vistela::sys::ChannelHandle channel) {
     vistela::PrepareBrowserEngine();
     vistela::PrepareDisplay();  // the resident's display, by the same choice
     QApplication app(argc, argv);

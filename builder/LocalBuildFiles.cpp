@@ -7,6 +7,8 @@
 #include <system_error>
 
 #include "common/NewFile.h"
+#include "common/Paths.h"
+#include "common/platform/System.h"
 
 namespace vistela {
 namespace {
@@ -28,8 +30,8 @@ bool CopyStream(std::istream& in, int fd) {
 bool ResolvesInside(const fs::path& path, const fs::path& base) {
     const fs::path name = path.filename();
     if (name.empty() || name == "." || name == "..") return false;
+    if (sys::IsLink(Utf8FromPath(path))) return false;
     std::error_code error;
-    if (fs::is_symlink(fs::symlink_status(path, error))) return false;
     const fs::path folder = fs::canonical(path.parent_path(), error);
     if (error) return false;
     const fs::path root = fs::canonical(base, error);
@@ -39,6 +41,7 @@ bool ResolvesInside(const fs::path& path, const fs::path& base) {
 }
 
 bool IsReplaceable(const fs::path& path) {
+    if (sys::IsLink(Utf8FromPath(path))) return false;
     std::error_code error;
     const fs::file_type type = fs::symlink_status(path, error).type();
     return type == fs::file_type::not_found || type == fs::file_type::regular;
@@ -55,7 +58,9 @@ bool StagedFile::CopyFrom(const fs::path& source) {
 
 bool StagedFile::CopyFromTarget() {
     std::error_code error;
-    return Create(fs::exists(fs::symlink_status(target_, error)) ? &target_ : nullptr);
+    const bool there =
+        fs::exists(fs::symlink_status(target_, error)) || sys::IsLink(Utf8FromPath(target_));
+    return Create(there ? &target_ : nullptr);
 }
 
 bool StagedFile::Create(const fs::path* source) {

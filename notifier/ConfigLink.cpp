@@ -2,6 +2,8 @@
 // Starting, raising and ending the configuration window's process, and that process's life.
 #include "notifier/ConfigLink.h"
 
+#include "common/platform/qt/ViewerProcess.h"
+
 #include <QApplication>
 #include <QLocalSocket>
 #include <QPointer>
@@ -15,6 +17,7 @@
 #include "common/platform/ViewerChannel.h"
 #include "common/platform/qt/QtDialogs.h"
 #include "common/platform/qt/QtLauncher.h"
+#include "common/platform/qt/ViewerProcess.h"
 #include "common/platform/qt/QtText.h"
 #include "notifier/EngineModule.h"
 #include "notifier/Notifier.h"
@@ -136,22 +139,21 @@ void ConfigLink::Start(const ConfigRequest& request) {
     process->setProgram(program_);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(sys::ViewerChannelVariable()),
-                       QString::fromLatin1(sys::ViewerChannelValue()));
+                       QString::fromStdString(sys::ViewerChannelValue(pair->viewer)));
     environment.insert(QString::fromLatin1(kRoleVariable), QStringLiteral("1"));
     environment.insert(QString::fromLatin1(kPageVariable), ToQt(request.infoUrl));
     environment.insert(QString::fromLatin1(kLanguageVariable), ToQt(request.language));
     process->setProcessEnvironment(environment);
     process->setStandardInputFile(QProcess::nullDevice());
     process->setProcessChannelMode(QProcess::ForwardedChannels);
-    const int childEnd = pair->viewer;
-    process->setChildProcessModifier([childEnd] { sys::PrepareViewerChild(childEnd); });
+    const auto adopt = PrepareViewerProcess(*process, pair->viewer);
     connect(process, &QProcess::finished, this, &ConfigLink::OnFinished);
     connect(process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart) OnFinished();
     });
     process->start();
     sys::CloseChannel(pair->viewer);
-    if (!process->waitForStarted()) {
+    if (!process->waitForStarted() || !adopt()) {
         qWarning("vistela: cannot start %s", qPrintable(program_));
         sys::CloseChannel(pair->resident);
         process->deleteLater();

@@ -11,7 +11,7 @@
 namespace vistela {
 namespace {
 
-int RunViewer(int channel) {
+int RunViewer(std::intptr_t channel) {
     frmView window(channel);
     return QApplication::exec();
 }

@@ -4,6 +4,7 @@
 // own started by the resident. The resident never maps the engine at all.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,9 +18,9 @@ class QWidget;
 namespace vistela {
 
 struct EngineModule {
-    // The viewer's window on the inherited channel, until the resident lets it go; the
-    // application exists already. Returns the exit status.
-    int (*runViewer)(int channel);
+    // The viewer's window on the inherited channel (a descriptor, or a handle on Windows),
+    // until the resident lets it go; the application exists already. Returns the exit status.
+    int (*runViewer)(std::intptr_t channel);
     // The configuration window, without an owner, and its opening with the watched page.
     QWidget* (*createConfiguration)(ConfigContext context, Dialogs& dialogs, Launcher& launcher);
     void (*openConfiguration)(QWidget* window, const std::string& infoUrl);

@@ -9,6 +9,7 @@
 
 #include "common/platform/ViewerChannel.h"
 #include "common/platform/qt/QtText.h"
+#include "common/platform/qt/ViewerProcess.h"
 
 namespace vistela {
 namespace {
@@ -123,19 +124,18 @@ void ViewerLink::Start() {
     process->setProgram(program_);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(sys::ViewerChannelVariable()),
-                       QString::fromLatin1(sys::ViewerChannelValue()));
+                       QString::fromStdString(sys::ViewerChannelValue(pair->viewer)));
     process->setProcessEnvironment(environment);
     process->setStandardInputFile(QProcess::nullDevice());
     process->setProcessChannelMode(QProcess::ForwardedChannels);
-    const int viewerEnd = pair->viewer;
-    process->setChildProcessModifier([viewerEnd] { sys::PrepareViewerChild(viewerEnd); });
+    const auto adopt = PrepareViewerProcess(*process, pair->viewer);
     connect(process, &QProcess::finished, this, &ViewerLink::OnFinished);
     connect(process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart) OnFinished();
     });
     process->start();
     sys::CloseChannel(pair->viewer);
-    if (!process->waitForStarted()) {
+    if (!process->waitForStarted() || !adopt()) {
         LogViewer("cannot start " + program_.toStdString());
         sys::CloseChannel(pair->resident);
         process->deleteLater();

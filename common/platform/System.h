@@ -15,6 +15,9 @@ std::string WithoutExecutableSuffix(const std::string& name);
 std::string PathSeparator();
 // A regular file that is neither hidden nor a system file.
 bool IsOrdinaryFile(const std::string& path);
+// True when `path` itself, not followed, is a link of the file system: a symbolic link, and on
+// Windows any reparse point (symbolic link, junction, mount point), as the system reports it.
+bool IsLink(const std::string& path);
 // Name of the first ordinary file in `folder` whose name starts with `prefix` (any letter
 // case on Windows) and ends with `suffix`, in the order the folder lists them; "" if none.
 std::string FirstMatchingFile(const std::string& folder, const std::string& prefix,

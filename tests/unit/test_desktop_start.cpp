@@ -27,7 +27,11 @@ TEST(DesktopStart, X11WhereverItIsReachableAndTheUserChoseNoPlatform) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
+#ifdef _WIN32
+        EXPECT_EQ(ChooseDisplayPlatform(row.qpaPlatform, row.display), "");  // its own platform
+#else
         EXPECT_EQ(ChooseDisplayPlatform(row.qpaPlatform, row.display), row.chosen);
+#endif
     }
     EXPECT_TRUE(IsWaylandPlatform("wayland"));
     EXPECT_TRUE(IsWaylandPlatform("wayland-egl"));

@@ -12,6 +12,7 @@
 #include "common/modIni.h"
 #include "common/platform/System.h"
 #include "support/BuilderRig.h"
+#include "support/Links.h"
 
 namespace vistela {
 namespace {
@@ -346,9 +347,8 @@ TEST_F(LocalBuildTest, RebuildDoesNotWriteThroughAHardLink) {
 TEST_F(LocalBuildTest, BaseFolderReachedThroughALinkOfTheUser) {
     const std::string real = dir / "real-base";
     fs::create_directories(real);
-    std::error_code error;
-    fs::create_directory_symlink(real, dir / "Vistela", error);
-    if (error) GTEST_SKIP() << "no symbolic links here: " << error.message();
+    const std::string why = testing::MakeSymbolicLink(real, dir / "Vistela", true);
+    if (!why.empty()) GTEST_SKIP() << "no symbolic links here: " << why;
 
     rig->SwitchToCreateTab();
     rig->window.SelfMake();
@@ -381,13 +381,9 @@ TEST_P(LinkInTheWayTest, IsRefusedAndNothingOutsideChanges) {
     const std::string link = GetParam().where(*this);
     fs::create_directories(fs::path(link).parent_path());
     const bool folderLink = link == Folder();
-    std::error_code error;
-    if (folderLink) {
-        fs::create_directory_symlink(victimFolder, link, error);
-    } else {
-        fs::create_symlink(victim, link, error);
-    }
-    if (error) GTEST_SKIP() << "no symbolic links here: " << error.message();
+    const std::string why =
+        testing::MakeSymbolicLink(folderLink ? victimFolder : victim, link, folderLink);
+    if (!why.empty()) GTEST_SKIP() << "no symbolic links here: " << why;
 
     rig->SwitchToCreateTab();
     rig->dialogs.answers = {kAnswerYes, kAnswerYes};

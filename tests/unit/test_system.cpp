@@ -10,6 +10,7 @@
 #include <string>
 
 #include "common/platform/System.h"
+#include "support/Links.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -223,6 +224,27 @@ TEST(SystemLocalBuildBase, IsVistelaOnDriveC) {
     EXPECT_EQ(ExecutableSuffix(), ".exe");
 }
 #endif
+
+using SystemIsLink = TempFolder;
+
+// Files and folders are no links, whatever the standard library of a tool chain says of them; a
+// link is one, to a file, to a folder or to nothing, and is not followed.
+TEST_F(SystemIsLink, OnlyLinksAreLinks) {
+    const std::string plain = File("Info.ico");
+    const std::string folder = Folder("Icons");
+    for (const std::string& path : {plain, folder, Path("missing.ico"), std::string()}) {
+        SCOPED_TRACE(path);
+        EXPECT_FALSE(IsLink(path));
+    }
+    const std::string why = testing::MakeSymbolicLink(plain, Path("link.ico"), false);
+    if (!why.empty()) GTEST_SKIP() << "no symbolic links here: " << why;
+    ASSERT_EQ(testing::MakeSymbolicLink(folder, Path("link-to-folder"), true), "");
+    ASSERT_EQ(testing::MakeSymbolicLink(Path("gone.ico"), Path("dangling.ico"), false), "");
+    for (const char* name : {"link.ico", "link-to-folder", "dangling.ico"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(IsLink(Path(name)));
+    }
+}
 
 }  // namespace
 }  // namespace vistela::sys

@@ -47,6 +47,11 @@ std::string PathSeparator() {
     return "/";
 }
 
+bool IsLink(const std::string& path) {
+    std::error_code error;
+    return fs::is_symlink(fs::symlink_status(path, error));
+}
+
 bool IsOrdinaryFile(const std::string& path) {
     std::error_code error;
     const fs::path file(path);

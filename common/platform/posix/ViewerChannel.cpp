@@ -9,6 +9,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -57,7 +58,8 @@ std::optional<ChannelPair> OpenViewerChannel() {
     return ChannelPair{ends[0], ends[1]};
 }
 
-void PrepareViewerChild(int viewerEnd) {
+void PrepareViewerChild(ChannelHandle handle) {
+    const int viewerEnd = static_cast<int>(handle);
     if (viewerEnd == kInheritedDescriptor) {
         fcntl(viewerEnd, F_SETFD, 0);  // kept across exec
     } else {
@@ -73,11 +75,17 @@ const char* ViewerChannelVariable() {
     return kVariable;
 }
 
-const char* ViewerChannelValue() {
+void PrepareViewerCreation(ChannelHandle, unsigned long&) {}
+
+bool AdoptViewerProcess(void*) {
+    return true;
+}
+
+std::string ViewerChannelValue(ChannelHandle) {
     return kValue;
 }
 
-std::optional<int> TakeViewerChannel() {
+std::optional<ChannelHandle> TakeViewerChannel() {
     const char* value = std::getenv(kVariable);
     const bool asked = value != nullptr && std::strcmp(value, kValue) == 0;
     unsetenv(kVariable);
@@ -88,12 +96,31 @@ std::optional<int> TakeViewerChannel() {
     return kInheritedDescriptor;
 }
 
-void CloseChannel(int descriptor) {
-    if (descriptor >= 0) close(descriptor);
+void CloseChannel(ChannelHandle end) {
+    if (end >= 0) close(static_cast<int>(end));
 }
 
 void EndViewerGroup(long viewerPid) {
     if (viewerPid > 0) kill(-static_cast<pid_t>(viewerPid), SIGKILL);
+}
+
+long ReadChannel(ChannelHandle end, char* buffer, std::size_t size) {
+    for (;;) {
+        const ssize_t got = read(static_cast<int>(end), buffer, size);
+        if (got >= 0 || errno != EINTR) return static_cast<long>(got);
+    }
+}
+
+bool WriteChannel(ChannelHandle end, const char* data, std::size_t size) {
+    while (size > 0) {
+        // A closed other end is an error to report, not a signal that ends this process.
+        const ssize_t sent = send(static_cast<int>(end), data, size, MSG_NOSIGNAL);
+        if (sent < 0 && errno == EINTR) continue;
+        if (sent <= 0) return false;
+        data += sent;
+        size -= static_cast<std::size_t>(sent);
+    }
+    return true;
 }
 
 }  // namespace vistela::sys

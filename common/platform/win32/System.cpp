@@ -77,6 +77,13 @@ std::string PathSeparator() {
     return "\\";
 }
 
+bool IsLink(const std::string& path) {
+    // The system's own answer: this tool chain's std::filesystem cannot tell a link on Windows.
+    const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
 bool IsOrdinaryFile(const std::string& path) {
     return IsOrdinaryAttributes(GetFileAttributesW(Wide(path).c_str()));
 }

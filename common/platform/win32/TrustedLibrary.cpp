@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Libraries on Windows: the file must be there and is loaded by its full path, with the
 // program's own folder and the system folder as the only places its dependencies come from.
-// (The owner and rights checks of the POSIX side are not made here.)
+// The file and its folder are checked by their access lists: nobody but the user and the
+// system may change them.
 #include "common/platform/TrustedLibrary.h"
+
+#include "common/platform/FileTrust.h"
 
 #include <windows.h>
 
@@ -37,6 +40,12 @@ void TrustedLibrary::Open(const std::string& path) {
         state_ = State::Missing;
     } else if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
         reason_ = path + " is not a regular file";
+        state_ = State::Unsafe;
+    } else if (OthersMayChange(path)) {
+        reason_ = path + ": others may change it";
+        state_ = State::Unsafe;
+    } else if (OthersMayChange(path.substr(0, path.find_last_of("/\\")))) {
+        reason_ = path + ": others may change its folder";
         state_ = State::Unsafe;
     } else {
         state_ = State::Opened;
