@@ -8,10 +8,12 @@ Files are served with an ETag and a Last-Modified, and a request that names them
 
 Control endpoints (with --control):
   POST /__control/answer?path=P[&status=S][&type=T][&location=L][&etag=E][&modified=M]
-       [&honour=0][&times=N]
+       [&csp=POLICY][&cache=SECONDS][&honour=0][&times=N]
       the next N (default 1; 0: every) requests of P get the request's body with status S
       (default 200). With etag / modified, a request that names them gets 304 instead, unless
-      honour=0 (the validators are sent, and ignored).
+      honour=0 (the validators are sent, and ignored). With csp, the answer carries that
+      Content-Security-Policy; with cache=SECONDS, a cache may keep it that long (every other
+      answer says no-store).
   POST /__control/fault?path=P&mode=MODE[&size=BYTES][&status=S]
       the next request of P meets MODE:
         noanswer  the request is read and never answered
@@ -24,7 +26,8 @@ Control endpoints (with --control):
         negchunk  a chunked body whose chunk size is negative ("-5")
         cutchunk  a chunked body that ends without its last chunk
         short     a head announcing more bytes than the body has, then the end of the connection
-  GET  /__control/log     the request log so far
+  GET  /__control/log     the request log so far: one line a request, "METHOD TARGET STATUS",
+                          then what answered it, then "sent:" and the validators it named
   POST /__control/reset   forgets what was queued and the log
 """
 
@@ -237,6 +240,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.serve_file(segments)
 
     def log(self, status, note=""):
+        # The validators a request named, so that a test can tell which were sent.
+        sent = [name for name in ("If-None-Match", "If-Modified-Since")
+                if self.headers.get(name) is not None]
+        if sent:
+            note = (note + " " if note else "") + "sent:" + ",".join(sent)
         self.server.log.add(self.command, self.path, status, note)
 
     # Whole answers
@@ -249,7 +257,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         bodiless = status in (204, 304) or 100 <= status < 200
         if not bodiless:
             self.send_header("Content-Type", type_)
-        self.send_header("Cache-Control", "no-store")
+        if not any(name == "Cache-Control" for name, _ in headers):
+            self.send_header("Cache-Control", "no-store")
         for name, value in headers:
             self.send_header(name, value)
         if not bodiless:
@@ -308,6 +317,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 headers.append(("ETag", entry["etag"]))
             if entry["modified"]:
                 headers.append(("Last-Modified", entry["modified"]))
+            if entry["csp"]:
+                headers.append(("Content-Security-Policy", entry["csp"]))
+            if entry["cache"] is not None:
+                headers.append(("Cache-Control", f"max-age={entry['cache']}"))
             if entry["honour"] and names_validator(self.headers, entry["etag"], entry["modified"]):
                 return self.whole(304, b"", headers, log=True, note="answer")
             return self.whole(entry["status"], body, headers, entry["type"], log=True,
@@ -427,8 +440,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return self.plain(400, "path= must be a path beginning with /\n")
         entry = {"mode": "answer", "status": 200, "body": body, "location": param("location"),
                  "type": param("type") or "text/html; charset=utf-8", "etag": param("etag"),
-                 "modified": param("modified"), "honour": param("honour") != "0", "times": 1,
-                 "size": None}
+                 "modified": param("modified"), "csp": param("csp"),
+                 "honour": param("honour") != "0", "times": 1,
+                 "size": None, "cache": None}
         if path == "/__control/fault":
             mode = param("mode")
             if mode not in FAULTS:
@@ -436,7 +450,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             entry["mode"] = mode
             entry["status"] = 500 if mode == "error" else 200
         for key, low, high in (("status", 200, 599), ("times", 0, 1 << 30),
-                               ("size", 0, 1 << 40)):
+                               ("size", 0, 1 << 40), ("cache", 0, 1 << 30)):
             if param(key):
                 if not re.fullmatch(r"[0-9]+", param(key)) or \
                         not low <= int(param(key)) <= high:

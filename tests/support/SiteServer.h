@@ -106,6 +106,13 @@ public:
         return targets;
     }
 
+    // The log's lines so far: "GET /path 200 answer sent:If-None-Match" and the like.
+    QStringList RequestLines() const {
+        QFile file(log_);
+        if (!file.open(QIODevice::ReadOnly)) return {};
+        return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    }
+
     // A loopback port on which nothing listens: a connection to it is refused.
     static quint16 ClosedPort() {
         QTcpServer probe;
