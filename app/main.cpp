@@ -72,6 +72,8 @@ int RunViewer(int argc, char** argv, int channel) {
     vistela::PrepareBrowserEngine();
     vistela::PrepareDisplay();  // the resident's display, by the same choice
     QApplication app(argc, argv);
+    // From here on the viewer logs to standard error, as the resident does.
+    vistela::StartupMessagesDone();
     NameApplication();
     QApplication::setQuitOnLastWindowClosed(false);
     const vistela::EngineModule* engine =
