@@ -279,7 +279,9 @@ TEST_F(QtTransferTest, AStaleVersionIsNamedOnlySoOften) {
         ASSERT_EQ(recorder.states, std::vector<std::int16_t>{12});
         const CompletedAnswer answer = transfer.TakeAnswer();
         notModified.push_back(answer.notModified);
-        if (!answer.notModified) EXPECT_EQ(answer.text, "changed page");
+        if (!answer.notModified) {
+            EXPECT_EQ(answer.text, "changed page");
+        }
     }
     EXPECT_EQ(notModified, (std::vector<bool>{true, true, true, true, true, false}));
     EXPECT_FALSE(server.RequestLines().last().contains("sent:"));
