@@ -23,12 +23,24 @@ std::string EscapeHtml(const std::string& text) {
     out.reserve(text.size());
     for (const char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&#39;"; break;
-            default: out += c; break;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&#39;";
+                break;
+            default:
+                out += c;
+                break;
         }
     }
     return out;
@@ -54,8 +66,8 @@ std::string TooLargeNotice(const std::string& url, const std::string& language) 
                       url, "Ouvrir dans le navigateur", language);
     }
     return Notice("Page too large",
-                  "This page needs too much memory to be shown here; its loading was stopped.",
-                  url, "Open in the browser", language);
+                  "This page needs too much memory to be shown here; its loading was stopped.", url,
+                  "Open in the browser", language);
 }
 
 }  // namespace vistela

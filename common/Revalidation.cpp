@@ -6,8 +6,8 @@ namespace vistela {
 
 Validators Revalidation::ToSend(const Validators& kept, Clock::time_point now) const {
     if (kept.empty()) return {};
-    const bool due = notModified_ >= kMostNotModified ||
-                     (lastSent_ && now - *lastSent_ >= kLongest);
+    const bool due =
+        notModified_ >= kMostNotModified || (lastSent_ && now - *lastSent_ >= kLongest);
     if (due) return {};
     if (!kept.etag.empty()) return {kept.etag, ""};
     return {"", kept.lastModified};

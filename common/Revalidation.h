@@ -27,7 +27,7 @@ public:
     void Answered(bool notModified, Clock::time_point now);
 
 private:
-    int notModified_ = 0;                       // 304 answers since the page was last sent
+    int notModified_ = 0;                        // 304 answers since the page was last sent
     std::optional<Clock::time_point> lastSent_;  // when the page was last sent whole
 };
 

@@ -81,7 +81,7 @@ private:
     void Fail(std::string reason);
 
     ViewerSide side_;
-    std::string prefix_;            // the LENGTH digits read so far
+    std::string prefix_;                 // the LENGTH digits read so far
     std::optional<std::size_t> length_;  // once its ":" is read: the FIELDS to come
     std::string fields_;
     bool fieldsDone_ = false;  // all FIELDS in: the line end comes next

@@ -27,7 +27,8 @@ Control endpoints (with --control):
         cutchunk  a chunked body that ends without its last chunk
         short     a head announcing more bytes than the body has, then the end of the connection
   GET  /__control/log     the request log so far: one line a request, "METHOD TARGET STATUS",
-                          then what answered it, then "sent:" and the validators it named
+                          then what answered it, then (with --log-validators) "sent:" and the
+                          validators the request named
   POST /__control/reset   forgets what was queued and the log
 """
 
@@ -240,9 +241,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.serve_file(segments)
 
     def log(self, status, note=""):
-        # The validators a request named, so that a test can tell which were sent.
+        # With --log-validators, the validators a request named, so that a test can tell
+        # which were sent.
         sent = [name for name in ("If-None-Match", "If-Modified-Since")
-                if self.headers.get(name) is not None]
+                if self.headers.get(name) is not None] if self.server.log_validators else []
         if sent:
             note = (note + " " if note else "") + "sent:" + ",".join(sent)
         self.server.log.add(self.command, self.path, status, note)
@@ -464,8 +466,9 @@ class Server(http.server.ThreadingHTTPServer):
     daemon_threads = True
     allow_reuse_address = True
 
-    def __init__(self, port, root, log, control):
+    def __init__(self, port, root, log, control, log_validators=False):
         super().__init__(("127.0.0.1", port), Handler)
+        self.log_validators = log_validators
         self.root = os.path.realpath(root)
         self.log = log
         self.control = control
@@ -482,6 +485,8 @@ def main():
     parser.add_argument("--root", default=default_root, help="the folder served (default site/)")
     parser.add_argument("--log", default="", help="file that gets one line per request")
     parser.add_argument("--control", action="store_true", help="turn the control endpoints on")
+    parser.add_argument("--log-validators", action="store_true",
+                        help="end each line of the log with the validators the request named")
     options = parser.parse_args()
     if not 0 <= options.port <= 65535:
         parser.error("--port needs a number from 0 to 65535")
@@ -494,7 +499,8 @@ def main():
         print(f"vistela-siteserver: cannot write {options.log}", file=sys.stderr)
         return 2
     try:
-        server = Server(options.port, options.root, log, options.control)
+        server = Server(options.port, options.root, log, options.control,
+                        options.log_validators)
     except OSError as error:
         print(f"vistela-siteserver: cannot listen on port {options.port}: {error.strerror}",
               file=sys.stderr)

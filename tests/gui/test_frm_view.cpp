@@ -123,10 +123,10 @@ TEST_F(FrmViewTest, CommandsAreObeyed) {
     ASSERT_TRUE(server.Listening());
     ASSERT_TRUE(server.ServePage("/info.html", "<p>info</p>"));
     ASSERT_TRUE(server.ServePage("/pub.html", "<p>pub</p>"));
-    Send(*EncodeViewerMessage({ViewerVerb::Navigate, ViewerPane::Info, 0, 0,
-                               server.Url("/info.html")}) +
-         *EncodeViewerMessage({ViewerVerb::Navigate, ViewerPane::Pub, 0, 0,
-                               server.Url("/pub.html")}));
+    Send(*EncodeViewerMessage(
+             {ViewerVerb::Navigate, ViewerPane::Info, 0, 0, server.Url("/info.html")}) +
+         *EncodeViewerMessage(
+             {ViewerVerb::Navigate, ViewerPane::Pub, 0, 0, server.Url("/pub.html")}));
     const auto reports = ReportsUntil([](const std::vector<std::string>& r) {
         return std::count(r.begin(), r.end(), "complete info\n") == 1 &&
                std::count(r.begin(), r.end(), "complete pub\n") == 1;
@@ -158,8 +158,8 @@ TEST_F(FrmViewTest, TheInfoPaneReportsTheFinalAddressOfARedirect) {
     ASSERT_TRUE(server.Listening());
     ASSERT_TRUE(server.Redirect("/watched", "/moved/page.html", 301));
     ASSERT_TRUE(server.ServePage("/moved/page.html", "<p id='t'>moved</p>"));
-    Send(*EncodeViewerMessage({ViewerVerb::Navigate, ViewerPane::Info, 0, 0,
-                               server.Url("/watched")}));
+    Send(*EncodeViewerMessage(
+        {ViewerVerb::Navigate, ViewerPane::Info, 0, 0, server.Url("/watched")}));
     const auto reports = ReportsUntil([](const std::vector<std::string>& r) {
         return std::count(r.begin(), r.end(), "complete info\n") == 1;
     });

@@ -67,7 +67,9 @@ struct ShownPane {
         EXPECT_TRUE(WaitUntil([&] { return answer->first; }));
         return answer->second;
     }
-    QString Text() const { return Evaluate("document.body ? document.body.innerText : ''").toString(); }
+    QString Text() const {
+        return Evaluate("document.body ? document.body.innerText : ''").toString();
+    }
 
     std::unique_ptr<QWebEngineView> view;
     std::unique_ptr<QtBrowser> browser;
@@ -90,9 +92,8 @@ protected:
     }
     void Serve(const QString& path, const QByteArray& body, const QString& type,
                const QString& csp = {}) {
-        ASSERT_TRUE(server.Queue("answer",
-                                 {{"path", path}, {"type", type}, {"csp", csp}, {"times", "0"}},
-                                 body));
+        ASSERT_TRUE(server.Queue(
+            "answer", {{"path", path}, {"type", type}, {"csp", csp}, {"times", "0"}}, body));
     }
     std::string Other(const QString& path) const {
         return QStringLiteral("http://localhost:%1%2").arg(server.Port()).arg(path).toStdString();
@@ -127,16 +128,16 @@ TEST_F(PanePagesTest, AfterEachRedirectStylesAndPicturesComeFromTheFinalAddress)
                       .toString(),
                   "rgb(0, 128, 255)");
         // The picture decoded, and its pixels are the server's red.
-        ASSERT_TRUE(WaitUntil([&] {
-            return pane.Evaluate("document.getElementById('pic').complete").toBool();
-        }));
-        EXPECT_EQ(pane.Evaluate("(() => { const i = document.getElementById('pic');"
-                                " const c = document.createElement('canvas');"
-                                " c.width = c.height = 20; const g = c.getContext('2d');"
-                                " g.drawImage(i, 0, 0);"
-                                " return Array.from(g.getImageData(10, 10, 1, 1).data).join(); })()")
-                      .toString(),
-                  "255,0,0,255");
+        ASSERT_TRUE(WaitUntil(
+            [&] { return pane.Evaluate("document.getElementById('pic').complete").toBool(); }));
+        EXPECT_EQ(
+            pane.Evaluate("(() => { const i = document.getElementById('pic');"
+                          " const c = document.createElement('canvas');"
+                          " c.width = c.height = 20; const g = c.getContext('2d');"
+                          " g.drawImage(i, 0, 0);"
+                          " return Array.from(g.getImageData(10, 10, 1, 1).data).join(); })()")
+                .toString(),
+            "255,0,0,255");
     }
 }
 
@@ -166,7 +167,8 @@ TEST_F(PanePagesTest, TheServersTypeCharsetAndPolicyAreHonoured) {
         {"plain text, by lines, markup and script as text", "/plain.txt",
          "<title>T</title>\nfirst <b>line</b>\nsecond line\n" + QString::fromUtf8(script)},
         {"JSON, by lines", "/data.json", "{\n  \"a\": 1,\n  \"b\": [2, 3]\n}"},
-        {"Windows-1252 from the header", "/latin.html", QString::fromUtf8("d\u00e9j\u00e0 vu \u20ac")},
+        {"Windows-1252 from the header", "/latin.html",
+         QString::fromUtf8("d\u00e9j\u00e0 vu \u20ac")},
         {"Shift_JIS from the header", "/japanese.html", QString::fromUtf8("\u65e5\u672c")},
         {"a policy forbidding scripts", "/policy.html", "policed"},
         {"a page past 640 KiB, whole", "/big.html", "start\n\nthe end"},
@@ -209,10 +211,11 @@ TEST_F(PanePagesTest, ATypeWithoutAViewGivesANoticeWithALinkToTheDesktopBrowser)
         EXPECT_EQ(pane.Evaluate("document.getElementById('open').href").toString().toStdString(),
                   server.Url(path));
         // A click on the link opens the page in the desktop's browser.
-        const QVariantList box =
-            pane.Evaluate("(() => { const r = document.getElementById('open')"
-                          ".getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2]; })()")
-                .toList();
+        const QVariantList box = pane.Evaluate(
+                                         "(() => { const r = document.getElementById('open')"
+                                         ".getBoundingClientRect(); return [r.x + r.width / 2, r.y "
+                                         "+ r.height / 2]; })()")
+                                     .toList();
         ASSERT_EQ(box.size(), 2);
         QTest::mouseClick(pane.view->focusProxy(), Qt::LeftButton, {},
                           QPoint(qRound(box[0].toDouble()), qRound(box[1].toDouble())));
@@ -227,7 +230,8 @@ TEST_F(PanePagesTest, APagePastTheMemoryLimitIsStoppedForANotice) {
     pane.browser->LimitMemory(1);
     pane.browser->Navigate(server.Url("/final/page.html"));
     // The notice is a page of the pane's own, in a new renderer.
-    ASSERT_TRUE(WaitUntil([&] { return pane.view->url().scheme() == "data" && pane.loads.completed > 0; }));
+    ASSERT_TRUE(
+        WaitUntil([&] { return pane.view->url().scheme() == "data" && pane.loads.completed > 0; }));
     ASSERT_TRUE(WaitUntil([&] { return pane.Text().contains("too much memory"); }))
         << pane.Text().toStdString();
     EXPECT_EQ(pane.Evaluate("document.getElementById('open').href").toString().toStdString(),

@@ -214,10 +214,11 @@ TEST_F(QtTransferTest, ServerAnswers304ToTheRightValidatorOnly) {
     const QString tag = QString::fromStdString(version.etag);
     const QString modified = QString::fromStdString(version.lastModified);
     // The version is honoured; then a server that sends another page under the same version.
-    ASSERT_TRUE(server.Queue("answer", {{"path", "/news"}, {"etag", tag}, {"modified", modified},
-                                        {"times", "2"}}, "news 1"));
-    ASSERT_TRUE(server.Queue("answer", {{"path", "/news"}, {"etag", tag}, {"honour", "0"}},
-                             "news 2"));
+    ASSERT_TRUE(server.Queue(
+        "answer", {{"path", "/news"}, {"etag", tag}, {"modified", modified}, {"times", "2"}},
+        "news 1"));
+    ASSERT_TRUE(
+        server.Queue("answer", {{"path", "/news"}, {"etag", tag}, {"honour", "0"}}, "news 2"));
     const std::string kept = "news 1";
     const struct {
         const char* name;

@@ -32,7 +32,8 @@ public:
         process_.setProgram(QStringLiteral("python3"));
         process_.setArguments({QStringLiteral(VISTELA_SITESERVER), QStringLiteral("--port"),
                                QStringLiteral("0"), QStringLiteral("--root"), served,
-                               QStringLiteral("--control"), QStringLiteral("--log"), log_});
+                               QStringLiteral("--control"), QStringLiteral("--log-validators"),
+                               QStringLiteral("--log"), log_});
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process_.start();
         // The failsafe only keeps a broken server from hanging the test.
@@ -53,6 +54,7 @@ public:
 
     bool Listening() const { return port_ != 0; }
     quint16 Port() const { return port_; }
+    qint64 Pid() const { return process_.processId(); }
     std::string Url(const QString& path) const {
         return QStringLiteral("http://127.0.0.1:%1%2").arg(port_).arg(path).toStdString();
     }

@@ -110,8 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
     Frames, MalformedViewerMessage,
     ::testing::Values(
         // The framing itself.
-        Malformed{"BareLine", "show\n", kToViewer},
-        Malformed{"NoLength", ":show\n", kToViewer},
+        Malformed{"BareLine", "show\n", kToViewer}, Malformed{"NoLength", ":show\n", kToViewer},
         Malformed{"LeadingZero", "04:show\n", kToViewer},
         Malformed{"SignedLength", "+4:show\n", kToViewer},
         Malformed{"LengthBeyondTheCap", std::to_string(kMaxViewerMessage + 1) + ":", kToViewer},

@@ -50,8 +50,7 @@ void QtTransfer::ExecuteWatched(const WatchedRequest& watched) {
     notModified_ = false;
     validators_ = {};
     readPos_ = 0;
-    const Validators sent =
-        revalidation_.ToSend(watched.validators, Revalidation::Clock::now());
+    const Validators sent = revalidation_.ToSend(watched.validators, Revalidation::Clock::now());
     conditional_ = !sent.empty();
 
     const QUrl address(QString::fromStdString(watched.url));
@@ -190,7 +189,8 @@ std::string QtTransfer::GetChunk(int size) {
         readPos_ = 0;
         return {};
     }
-    const std::string_view piece = FirstChars(text.substr(readPos_), static_cast<std::size_t>(size));
+    const std::string_view piece =
+        FirstChars(text.substr(readPos_), static_cast<std::size_t>(size));
     readPos_ += piece.size();
     return std::string(piece);
 }

@@ -59,13 +59,13 @@ private:
     qsizetype sizeCap_ = kDefaultSizeCap;
     TransferListener* listener_ = nullptr;
     bool executing_ = false;
-    quint64 generation_ = 0;  // counts Execute calls; a queued report of an older one is dropped
+    quint64 generation_ = 0;    // counts Execute calls; a queued report of an older one is dropped
     bool conditional_ = false;  // validators were sent with the running request
     Revalidation revalidation_;
-    ArrivingAnswer answer_;     // the answer, compared with the kept text
+    ArrivingAnswer answer_;  // the answer, compared with the kept text
     bool notModified_ = false;
-    Validators validators_;        // of the completed answer
-    std::size_t readPos_ = 0;      // bytes of the answer already handed out by GetChunk
+    Validators validators_;    // of the completed answer
+    std::size_t readPos_ = 0;  // bytes of the answer already handed out by GetChunk
 };
 
 }  // namespace vistela
