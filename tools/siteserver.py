@@ -8,12 +8,15 @@ Files are served with an ETag and a Last-Modified, and a request that names them
 
 Control endpoints (with --control):
   POST /__control/answer?path=P[&status=S][&type=T][&location=L][&etag=E][&modified=M]
-       [&csp=POLICY][&cache=SECONDS][&honour=0][&times=N]
+       [&csp=POLICY][&cache=SECONDS][&auth=U:P][&setcookie=C][&needcookie=C][&honour=0]
+       [&times=N]
       the next N (default 1; 0: every) requests of P get the request's body with status S
       (default 200). With etag / modified, a request that names them gets 304 instead, unless
       honour=0 (the validators are sent, and ignored). With csp, the answer carries that
       Content-Security-Policy; with cache=SECONDS, a cache may keep it that long (every other
-      answer says no-store).
+      answer says no-store). With auth=USER:PASSWORD, a request without those Basic
+      credentials gets 401; with setcookie=NAME=VALUE the answer sets that cookie, and with
+      needcookie=NAME=VALUE a request without it gets 403.
   POST /__control/fault?path=P&mode=MODE[&size=BYTES][&status=S]
       the next request of P meets MODE:
         noanswer  the request is read and never answered
@@ -33,6 +36,7 @@ Control endpoints (with --control):
 """
 
 import argparse
+import base64
 import email.utils
 import fcntl
 import hashlib
@@ -314,7 +318,19 @@ class Handler(http.server.BaseHTTPRequestHandler):
             body = found[0] if not isinstance(found, int) else filler(16 if mode == "drip"
                                                                       else 4096)
         if mode == "answer":
+            if entry["auth"]:
+                wanted = "Basic " + base64.b64encode(entry["auth"].encode()).decode()
+                if self.headers.get("Authorization") != wanted:
+                    return self.whole(401, error_page(401),
+                                      [("WWW-Authenticate", 'Basic realm="vistela"')],
+                                      log=True, note="answer")
+            if entry["needcookie"]:
+                cookies = [c.strip() for c in (self.headers.get("Cookie") or "").split(";")]
+                if entry["needcookie"] not in cookies:
+                    return self.whole(403, error_page(403), log=True, note="answer")
             headers = [("Location", entry["location"])] if entry["location"] else []
+            if entry["setcookie"]:
+                headers.append(("Set-Cookie", entry["setcookie"] + "; Path=/"))
             if entry["etag"]:
                 headers.append(("ETag", entry["etag"]))
             if entry["modified"]:
@@ -442,7 +458,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return self.plain(400, "path= must be a path beginning with /\n")
         entry = {"mode": "answer", "status": 200, "body": body, "location": param("location"),
                  "type": param("type") or "text/html; charset=utf-8", "etag": param("etag"),
-                 "modified": param("modified"), "csp": param("csp"),
+                 "modified": param("modified"), "csp": param("csp"), "auth": param("auth"),
+                 "setcookie": param("setcookie"), "needcookie": param("needcookie"),
                  "honour": param("honour") != "0", "times": 1,
                  "size": None, "cache": None}
         if path == "/__control/fault":

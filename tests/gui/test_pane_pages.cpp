@@ -197,6 +197,36 @@ TEST_F(PanePagesTest, TheServersTypeCharsetAndPolicyAreHonoured) {
     }
 }
 
+TEST_F(PanePagesTest, ALoginInTheAddressAndACookieSetByARedirectAreSent) {
+    ASSERT_TRUE(server.Queue("answer",
+                             {{"path", "/private"}, {"auth", "user:secret"}, {"times", "0"}},
+                             "<p>private</p>"));
+    ASSERT_TRUE(server.Queue("answer", {{"path", "/login"},
+                                        {"status", "302"},
+                                        {"location", "/members"},
+                                        {"setcookie", "session=abc"},
+                                        {"times", "0"}}));
+    ASSERT_TRUE(server.Queue("answer",
+                             {{"path", "/members"}, {"needcookie", "session=abc"}, {"times", "0"}},
+                             "<p>member</p>"));
+    const struct {
+        const char* name;
+        std::string url;
+        const char* text;
+    } rows[] = {
+        {"user:password@ in the address",
+         QStringLiteral("http://user:secret@127.0.0.1:%1/private").arg(server.Port()).toStdString(),
+         "private"},
+        {"a cookie set by the redirect", server.Url("/login"), "member"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ShownPane pane;
+        ASSERT_TRUE(pane.Load(row.url));
+        EXPECT_EQ(pane.Text().trimmed(), row.text);
+    }
+}
+
 TEST_F(PanePagesTest, ATypeWithoutAViewGivesANoticeWithALinkToTheDesktopBrowser) {
     Serve("/paper.pdf", "%PDF-1.4\n%%EOF\n", "application/pdf");
     Serve("/archive.bin", QByteArray(4096, '\1'), "application/octet-stream");
