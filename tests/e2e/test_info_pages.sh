@@ -5,7 +5,8 @@
 # sheet and picture lie beside it, and its text is a list of the viewer channel's messages. The
 # window comes up at its place near the corner, the upper pane holds the style sheet's colour,
 # the picture's and the text's, and nothing of the page is obeyed: no message moves the window
-# or sends the pane elsewhere, and the viewer refuses nothing.
+# or sends the pane elsewhere, and the viewer refuses nothing. Then the address leads to a
+# plain-text page, markup in it: the pane shows it as text, line by line.
 #
 # usage: test_info_pages.sh <path-to-Vistela>
 # E2E_SITE: the site address the binary was built with (default http://127.0.0.1:8470).
@@ -96,5 +97,48 @@ read -r _ x2 y2 _ <<<"$E2E_FOUND"
     e2e_fail "the viewer read the page as messages: $(grep -E 'viewer' "$E2E_APP_LOG")"
 e2e_log "ok: nothing of the page was obeyed; the window stays at $x,$y"
 
+# The redirect now leads to a plain-text page whose lines hold markup.
+printf '%s\n' '<title>Not a title</title>' 'first <b>line</b>' 'second line' '<p>third line' \
+    'fourth line</p>' >"$root/e2e/final/lines.txt"
+control() {
+    local fd reply
+    exec {fd}<>"/dev/tcp/127.0.0.1/$site_port" || e2e_fail "cannot reach the site server"
+    printf 'POST /__control/%s HTTP/1.1\r\nHost: 127.0.0.1\r\n%s\r\n\r\n' "$1" \
+        $'Content-Length: 0\r\nConnection: close' >&"$fd"
+    reply=$(timeout 10 cat <&"$fd")
+    exec {fd}>&-
+    [[ $reply == "HTTP/1.1 200 "* ]] || e2e_fail "the site server refused $1: $reply"
+}
+control reset
+control "answer?path=/e2e/start&status=302&location=final/lines.txt&times=0"
+
+# text_rows X Y W H: prints how many rows of text the rectangle shows: runs of pixel rows
+# holding more than the background's colour.
+text_rows() {
+    local x=$1 y=$2 w=$3 h=$4 row rows=0 inked=0 seen
+    for ((row = 0; row < h; row++)); do
+        seen=$("$E2E_XCOLOURS" "$x" $((y + row)) "$w" 1) || return 1
+        if [[ $(head -1 <<<"$seen") == "colours 1" ]]; then
+            inked=0
+        elif ((!inked)); then
+            inked=1
+            rows=$((rows + 1))
+        fi
+    done
+    echo "$rows"
+}
+
+# Condition: the upper pane shows five rows of text on a plain background.
+plain_text_shown() {
+    local id x y rows
+    main_window_shown || return 1
+    read -r id x y _ <<<"$E2E_FOUND"
+    rows=$(text_rows "$x" $((y + 4)) $((CMDMINI_LEFT * DPI / 1440 - 8)) \
+        $((PUB_TOP * DPI / 1440 - 8))) || return 1
+    ((rows == 5)) || { echo "the upper pane shows $rows rows of text" && return 1; }
+}
+e2e_await "$POLL_LIMIT" "the plain-text page, by lines" plain_text_shown
+e2e_log "ok: the plain-text page is shown as text, its five lines and their markup on five rows"
+
 echo "PASS: a watched address with a tab and a redirect shows the final page whole, styled" \
-    "and with its picture; a page of viewer messages steers nothing"
+    "and with its picture; a page of viewer messages steers nothing; plain text by lines"
