@@ -28,7 +28,7 @@ constexpr int kBrokenChannelStatus = 2;
 
 // The most private memory the viewer and the engine's helpers may hold: past it the info
 // page's loading is stopped, so that a huge page keeps the whole tree well below 1 GiB.
-constexpr std::uint64_t kViewerMemoryLimit = 640ull << 20;
+constexpr std::uint64_t kViewerMemoryLimit = 800ull << 20;
 
 // The notifier's panes never show an error page and let the user follow links.
 constexpr PanePolicy kPanePolicy{.showErrorPage = false, .refuseLinkClicks = false};
