@@ -232,6 +232,7 @@ int main(int argc, char** argv) {
     }
     std::printf("640 KiB page, shown, after change:");
     for (std::size_t i = 0; i < std::size(marks); ++i) {
+        if (i + 1 == std::size(marks) && changes == marks[i - 1]) break;  // said already
         std::printf(" %d: %.0f MB (%.2fx)", marks[i], Median(after[i]) / 1024.0,
                     double(Median(after[i])) / Median(after[0]));
     }
