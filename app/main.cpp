@@ -74,6 +74,8 @@ int RunViewer(int argc, char** argv, vistela::sys::ChannelHandle channel) {
     vistela::PrepareBrowserEngine();
     vistela::PrepareDisplay();  // the resident's display, by the same choice
     QApplication app(argc, argv);
+    // From here on the viewer logs to standard error, as the resident does.
+    vistela::StartupMessagesDone();
     NameApplication();
     QApplication::setQuitOnLastWindowClosed(false);
     const std::string folder = vistela::FromQt(QCoreApplication::applicationDirPath());

@@ -56,14 +56,6 @@ std::string FindUninstaller(const std::string& folder) {
     return sys::FirstMatchingFile(folder, "unins", sys::ExecutableSuffix());
 }
 
-std::string_view PaneText(std::string_view page) {
-    if (page.size() <= kPaneTextCap) return page;
-    std::size_t end = kPaneTextCap;
-    // Back off continuation bytes (10xxxxxx) and the lead byte of the cut character.
-    while (end > 0 && (static_cast<unsigned char>(page[end]) & 0xC0) == 0x80) --end;
-    return page.substr(0, end);
-}
-
 std::string UninstallQuestion(const std::string& name, const std::string& language) {
     return modLangue::GetText(5, language) + " " + name + " ?";
 }
@@ -268,9 +260,9 @@ void Notifier::ResponseCompleted() {
     if (!answer.sameAsKept) LastContent_.swap(answer.text);
 
     if (changed) {
-        // The pane is handed the text the transfer accepted, within its own cap: it does not
-        // fetch the page again, unbounded.
-        ports_.webInfo.ShowText(InfoUrl_, PaneText(LastContent_));
+        // The pane loads the page as a browser would: its server's type, charset and policy,
+        // and what it refers to after any redirect, are the engine's to honour.
+        ports_.webInfo.Navigate(InfoUrl_);
         ports_.webPub.Navigate(addresses_.adBaseUrl + std::string(kGeneralPage));
         ports_.window.SetVisible(true);
         ports_.window.SetMinimized(false);

@@ -21,9 +21,6 @@
 namespace vistela {
 
 inline constexpr std::size_t kTipMaxChars = 63;
-// What the info pane shows of an accepted page: all of it, or its first kPaneTextCap bytes,
-// cut before a character that would not fit whole.
-std::string_view PaneText(std::string_view page);
 // Offsets of the window from the bottom-right corner of the screen, in twips.
 inline constexpr float kCornerOffsetX = 200;
 inline constexpr float kCornerOffsetY = 800;

@@ -5,7 +5,6 @@
 #include <QLocalSocket>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QUrl>
 
 #include "common/platform/ViewerChannel.h"
 #include "common/platform/qt/QtText.h"
@@ -21,21 +20,13 @@ void LogViewer(const std::string& text) {
     qWarning("vistela: viewer: %s", text.c_str());
 }
 
-// Whether the engine's address `shown` (encoded, as the viewer reports it) is the page at `url`
-// as it was given, a fragment of it and the engine's own spelling of it aside.
-bool SamePage(const std::string& shown, const std::string& url) {
-    const QUrl given(ToQt(url));
-    return QUrl::fromEncoded(QByteArray::fromStdString(shown))
-        .matches(given, QUrl::RemoveFragment | QUrl::StripTrailingSlash);
-}
-
 }  // namespace
 
 ViewerLink::ViewerLink(QString program, ViewerEvents& events, QObject* parent)
     : QObject(parent),
       program_(std::move(program)),
       events_(events),
-      reader_(ViewerSide::Resident, LogViewer) {
+      reader_(ViewerSide::Resident) {
     grace_.setSingleShot(true);
     grace_.setInterval(kViewerGrace);
     connect(&grace_, &QTimer::timeout, this, [this] {
@@ -82,35 +73,14 @@ void ViewerLink::MakeTopmost() {
 }
 
 void ViewerLink::Pane::Navigate(const std::string& url) {
-    KeepAddress(url);
-    if (link_.Running()) Replay();
-}
-
-void ViewerLink::Pane::KeepAddress(const std::string& url) {
     url_ = url;
-    text_.clear();
-    text_.shrink_to_fit();
-    hasText_ = false;
-}
-
-void ViewerLink::Pane::ShowText(const std::string& url, std::string_view text) {
-    url_ = url;
-    text_.assign(text);
-    hasText_ = true;
     if (link_.Running()) Replay();
 }
 
 void ViewerLink::Pane::Replay() {
-    ViewerMessage message{hasText_ ? ViewerVerb::Content : ViewerVerb::Navigate, id_};
+    ViewerMessage message{ViewerVerb::Navigate, id_};
     message.url = url_;
-    // Lent to the message, not copied: the text is held once more only on its way out.
-    message.text.swap(text_);
     link_.Send(message);
-    text_.swap(message.text);
-}
-
-void ViewerLink::Pane::Went(const std::string& url) {
-    if (!hasText_ || !SamePage(url, url_)) KeepAddress(url);
 }
 
 void ViewerLink::Start() {
@@ -143,6 +113,8 @@ void ViewerLink::Start() {
     }
     process_ = process;
     pid_ = process->processId();
+    // Nothing of an earlier viewer's stream is read as this one's.
+    reader_ = ViewerMessageReader(ViewerSide::Resident);
     channel_ = new QLocalSocket(this);
     channel_->setSocketDescriptor(pair->resident);
     connect(channel_, &QLocalSocket::readyRead, this, &ViewerLink::OnReadyRead);
@@ -160,8 +132,13 @@ void ViewerLink::Start() {
 }
 
 void ViewerLink::Send(const ViewerMessage& message) {
-    const std::string line = EncodeViewerMessage(message);
-    channel_->write(line.data(), static_cast<qint64>(line.size()));
+    const std::optional<std::string> frame = EncodeViewerMessage(message);
+    if (!frame) {
+        // An address too long for any engine, or none at all: the pane keeps what it shows.
+        LogViewer("not sent: a message without a valid form");
+        return;
+    }
+    channel_->write(frame->data(), static_cast<qint64>(frame->size()));
 }
 
 void ViewerLink::OnReadyRead() {
@@ -169,8 +146,18 @@ void ViewerLink::OnReadyRead() {
     for (const ViewerMessage& message :
          reader_.Feed(std::string_view(bytes.data(), bytes.size()))) {
         Obey(message);
-        if (!Running()) break;  // a handler ended the viewer
+        if (!Running()) return;  // a handler ended the viewer
     }
+    if (reader_.Failed()) EndBroken(reader_.Error());
+}
+
+void ViewerLink::EndBroken(const std::string& reason) {
+    LogViewer("ended: " + reason);
+    QProcess* process = process_;
+    process->kill();
+    // Reported as any other end: the next show starts a new viewer.
+    process->waitForFinished(kQuitWaitMs);
+    if (process_ == process) OnFinished();
 }
 
 void ViewerLink::Obey(const ViewerMessage& message) {
@@ -199,7 +186,8 @@ void ViewerLink::Obey(const ViewerMessage& message) {
             if (pane.document_ != nullptr) pane.document_->OnContextMenu();
             break;
         case ViewerVerb::Address:
-            info_.Went(message.url);
+            // Where the user went in the pane is shown again by a new viewer.
+            info_.url_ = message.url;
             break;
         default:
             break;  // commands are never read on this side

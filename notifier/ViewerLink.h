@@ -63,27 +63,21 @@ private:
         Pane(ViewerLink& link, ViewerPane id) : link_(link), id_(id) {}
         void SetListener(BrowserEvents* listener) override { listener_ = listener; }
         void Navigate(const std::string& url) override;
-        void ShowText(const std::string& url, std::string_view text) override;
         void AttachDocument(DocumentEvents* receiver) override { document_ = receiver; }
-        // Tells the viewer what this pane shows: its text, or else its address.
+        // Tells the viewer the page this pane shows.
         void Replay();
-        // The viewer's pane now shows `url`: elsewhere than the kept text's page (a fragment
-        // of it aside), the address alone is shown again in a new viewer.
-        void Went(const std::string& url);
-        // From now on the pane shows the page at `url`, without a text of its own.
-        void KeepAddress(const std::string& url);
 
         ViewerLink& link_;
         ViewerPane id_;
-        std::string url_;   // the page to show again in a new viewer
-        std::string text_;  // its text, when the pane was handed one
-        bool hasText_ = false;
+        std::string url_;  // the page to show again in a new viewer
         BrowserEvents* listener_ = nullptr;
         DocumentEvents* document_ = nullptr;
     };
 
     void Start();
     void Send(const ViewerMessage& message);
+    // A viewer that broke the channel's framing is ended: nothing it says after is read.
+    void EndBroken(const std::string& reason);
     void OnReadyRead();
     void Obey(const ViewerMessage& message);
     void OnFinished();

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The lines between the resident notifier and its viewer.
+// The framed messages between the resident notifier and its viewer.
 #include "notifier/ViewerProtocol.h"
 
 #include <algorithm>
@@ -11,6 +11,8 @@ namespace {
 
 // Beyond any screen, in twips.
 constexpr float kMaxTwips = 1.0e7f;
+// Enough digits for kMaxViewerMessage.
+constexpr std::size_t kMaxLengthDigits = 8;
 
 struct VerbInfo {
     ViewerVerb verb;
@@ -24,7 +26,6 @@ constexpr VerbInfo kVerbs[] = {
     {ViewerVerb::Hide, "hide", ViewerSide::Viewer},
     {ViewerVerb::Topmost, "topmost", ViewerSide::Viewer},
     {ViewerVerb::Navigate, "navigate", ViewerSide::Viewer},
-    {ViewerVerb::Content, "content", ViewerSide::Viewer},
     {ViewerVerb::Quit, "quit", ViewerSide::Viewer},
     {ViewerVerb::Mini, "mini", ViewerSide::Resident},
     {ViewerVerb::Menu, "menu", ViewerSide::Resident},
@@ -55,30 +56,62 @@ const char* PaneWord(ViewerPane pane) {
     return pane == ViewerPane::Info ? "info" : "pub";
 }
 
-// The next blank-separated word of `rest`, taken off it.
-std::string_view NextWord(std::string_view& rest) {
-    const std::size_t end = rest.find(' ');
-    const std::string_view word = rest.substr(0, end);
-    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-    return word;
+// Written as they stand in a word: printable ASCII but the blank and the escape sign.
+bool StandsAsItIs(unsigned char c) {
+    return c > 0x20 && c < 0x7f && c != '%';
+}
+
+void AppendEscaped(std::string& out, std::string_view word) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    for (const char c : word) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (StandsAsItIs(byte)) {
+            out += c;
+        } else {
+            out += '%';
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0xF];
+        }
+    }
+}
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// A word as it was before escaping; nothing when it is not written as AppendEscaped writes.
+std::optional<std::string> Unescape(std::string_view word) {
+    std::string out;
+    out.reserve(word.size());
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(word[i]);
+        if (byte != '%') {
+            if (!StandsAsItIs(byte)) return std::nullopt;
+            out += word[i];
+            continue;
+        }
+        if (i + 2 >= word.size()) return std::nullopt;
+        const int high = HexValue(word[i + 1]);
+        const int low = HexValue(word[i + 2]);
+        if (high < 0 || low < 0) return std::nullopt;
+        const auto value = static_cast<unsigned char>(high * 16 + low);
+        // One spelling per word: what may stand as it is is never escaped.
+        if (StandsAsItIs(value)) return std::nullopt;
+        out += static_cast<char>(value);
+        i += 2;
+    }
+    return out;
 }
 
 std::optional<float> ParseTwips(std::string_view text) {
     float value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value) ||
-        std::fabs(value) > kMaxTwips) {
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size() ||
+        !std::isfinite(value) || std::fabs(value) > kMaxTwips) {
         return std::nullopt;
     }
-    return value;
-}
-
-// A length in plain decimal digits, without sign or blank.
-std::optional<std::size_t> ParseLength(std::string_view text) {
-    std::size_t value = 0;
-    if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
     return value;
 }
 
@@ -88,184 +121,199 @@ std::string FormatTwips(float value) {
     return ec == std::errc() ? std::string(buffer, end) : "0";
 }
 
+// The words of FIELDS, each exactly one blank from the next.
+std::optional<std::vector<std::string_view>> SplitWords(std::string_view fields) {
+    std::vector<std::string_view> words;
+    while (true) {
+        const std::size_t end = fields.find(' ');
+        const std::string_view word = fields.substr(0, end);
+        if (word.empty()) return std::nullopt;
+        words.push_back(word);
+        if (end == std::string_view::npos) return words;
+        fields.remove_prefix(end + 1);
+    }
+}
+
 }  // namespace
 
-std::string EncodeViewerMessage(const ViewerMessage& message) {
-    std::string line = WordOf(message.verb);
+std::optional<std::string> EncodeViewerMessage(const ViewerMessage& message) {
+    std::string fields = WordOf(message.verb);
+    const auto add = [&fields](std::string_view word) {
+        fields += ' ';
+        AppendEscaped(fields, word);
+    };
     switch (message.verb) {
         case ViewerVerb::Move:
-            line += " " + FormatTwips(message.left) + " " + FormatTwips(message.top);
+            if (!ParseTwips(FormatTwips(message.left)) || !ParseTwips(FormatTwips(message.top))) {
+                return std::nullopt;
+            }
+            add(FormatTwips(message.left));
+            add(FormatTwips(message.top));
             break;
         case ViewerVerb::Navigate:
-            line += std::string(" ") + PaneWord(message.pane) + " " + message.url;
-            break;
-        case ViewerVerb::Content:
-            line += std::string(" ") + PaneWord(message.pane) + " " +
-                    std::to_string(message.text.size()) + " " + message.url + "\n";
-            line.reserve(line.size() + message.text.size() + 1);
-            line += message.text;
+            if (message.url.empty()) return std::nullopt;
+            add(PaneWord(message.pane));
+            add(message.url);
             break;
         case ViewerVerb::Complete:
         case ViewerVerb::Failed:
         case ViewerVerb::Menu:
-            line += std::string(" ") + PaneWord(message.pane);
+            add(PaneWord(message.pane));
             break;
         case ViewerVerb::Address:
-            line += " " + message.url;
+            if (message.url.empty()) return std::nullopt;
+            add(message.url);
             break;
         default:
             break;
     }
-    return line + "\n";
+    if (fields.size() > kMaxViewerMessage) return std::nullopt;
+    return std::to_string(fields.size()) + ":" + fields + "\n";
 }
 
-std::optional<ViewerMessage> ParseViewerMessage(std::string_view line, ViewerSide reader,
-                                                std::string& error) {
-    for (const char c : line) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
-            error = "a control character in the message";
-            return std::nullopt;
-        }
+std::optional<ViewerMessage> ParseViewerFields(std::string_view fields, ViewerSide reader,
+                                               std::string& error) {
+    const auto split = SplitWords(fields);
+    if (!split) {
+        error = "an empty word in the message";
+        return std::nullopt;
     }
-    std::string_view rest = line;
-    const std::string_view word = NextWord(rest);
-    const VerbInfo* info = FindVerb(word);
+    const std::vector<std::string_view>& words = *split;
+    const VerbInfo* info = FindVerb(words[0]);
     if (info == nullptr) {
-        error = "unknown message \"" + std::string(word.substr(0, 40)) + "\"";
+        std::string shown;
+        AppendEscaped(shown, words[0].substr(0, 40));
+        error = "unknown message \"" + shown + "\"";
         return std::nullopt;
     }
     if (info->reader != reader) {
-        error = "message \"" + std::string(word) + "\" is not for this side";
+        error = "message \"" + std::string(words[0]) + "\" is not for this side";
         return std::nullopt;
+    }
+    std::vector<std::string> args;
+    for (std::size_t i = 1; i < words.size(); ++i) {
+        auto word = Unescape(words[i]);
+        if (!word) {
+            error = "a badly escaped word in \"" + std::string(words[0]) + "\"";
+            return std::nullopt;
+        }
+        args.push_back(std::move(*word));
     }
     ViewerMessage message;
     message.verb = info->verb;
-    const auto pane = [&](std::string_view text) {
-        if (text == "info") {
+    const auto pane = [&message](const std::string& word) {
+        if (word == "info") {
             message.pane = ViewerPane::Info;
-        } else if (text == "pub") {
+        } else if (word == "pub") {
             message.pane = ViewerPane::Pub;
         } else {
-            error = "\"" + std::string(word) + "\" names no pane";
             return false;
         }
         return true;
     };
-    bool wellFormed = true;
+    bool wellFormed = false;
     switch (info->verb) {
-        case ViewerVerb::Move: {
-            const auto left = ParseTwips(NextWord(rest));
-            const auto top = ParseTwips(NextWord(rest));
-            if (!left || !top || !rest.empty()) {
-                error = "\"move\" needs two positions in twips";
-                return std::nullopt;
+        case ViewerVerb::Move:
+            if (args.size() == 2) {
+                const auto left = ParseTwips(args[0]);
+                const auto top = ParseTwips(args[1]);
+                wellFormed = left && top;
+                if (wellFormed) {
+                    message.left = *left;
+                    message.top = *top;
+                }
             }
-            message.left = *left;
-            message.top = *top;
             break;
-        }
         case ViewerVerb::Navigate:
-            if (!pane(NextWord(rest))) return std::nullopt;
-            message.url = std::string(rest);
-            wellFormed = !message.url.empty();
+            wellFormed = args.size() == 2 && pane(args[0]) && !args[1].empty();
+            if (wellFormed) message.url = std::move(args[1]);
             break;
-        case ViewerVerb::Content: {
-            if (!pane(NextWord(rest))) return std::nullopt;
-            const auto length = ParseLength(NextWord(rest));
-            message.url = std::string(rest);
-            wellFormed = length && !message.url.empty();
-            if (length) message.length = *length;
-            break;
-        }
         case ViewerVerb::Complete:
         case ViewerVerb::Failed:
         case ViewerVerb::Menu:
-            if (!pane(NextWord(rest))) return std::nullopt;
-            wellFormed = rest.empty();
+            wellFormed = args.size() == 1 && pane(args[0]);
             break;
         case ViewerVerb::Address:
-            message.url = std::string(rest);
-            wellFormed = !message.url.empty();
+            wellFormed = args.size() == 1 && !args[0].empty();
+            if (wellFormed) message.url = std::move(args[0]);
             break;
         default:
-            wellFormed = rest.empty() && line.size() == word.size();
+            wellFormed = args.empty();
             break;
     }
     if (!wellFormed) {
-        error = "wrong arguments to \"" + std::string(word) + "\"";
+        error = "wrong arguments to \"" + std::string(words[0]) + "\"";
         return std::nullopt;
     }
     return message;
 }
 
-std::vector<ViewerMessage> ViewerMessageReader::Feed(std::string_view bytes) {
-    std::vector<ViewerMessage> messages;
-    while (!bytes.empty()) {
-        if (content_) {
-            if (!textDone_) {
-                const std::size_t take = std::min(textLeft_, bytes.size());
-                if (!textRefused_) content_->text.append(bytes.substr(0, take));
-                bytes.remove_prefix(take);
-                textLeft_ -= take;
-                if (textLeft_ > 0) break;  // the rest of the text comes later
-                textDone_ = true;
-                continue;
-            }
-            if (bytes.front() == '\n') {
-                bytes.remove_prefix(1);
-                if (!textRefused_) messages.push_back(std::move(*content_));
-            } else {
-                // The text is not the length its line said: nothing of it can be trusted,
-                // and the next line end is where reading can start again.
-                if (!textRefused_) log_("refused a text that does not end at its announced length");
-                skipping_ = true;
-            }
-            content_.reset();
-            textRefused_ = false;
-            textDone_ = false;
-            continue;
-        }
-        const std::size_t end = bytes.find('\n');
-        const std::string_view piece = bytes.substr(0, end);
-        bytes = end == std::string_view::npos ? std::string_view() : bytes.substr(end + 1);
-        if (!skipping_) {
-            if (line_.size() + piece.size() + 1 > kMaxViewerMessage) {
-                log_("refused a message longer than " + std::to_string(kMaxViewerMessage) +
-                     " bytes");
-                line_.clear();
-                skipping_ = true;
-            } else {
-                line_ += piece;
-            }
-        }
-        if (end == std::string_view::npos) break;  // the rest of the line comes later
-        if (!skipping_) {
-            std::string error;
-            if (auto message = ParseViewerMessage(line_, side_, error)) {
-                if (message->verb == ViewerVerb::Content) {
-                    StartText(std::move(*message));
-                } else {
-                    messages.push_back(std::move(*message));
-                }
-            } else {
-                log_("refused a message: " + error);
-            }
-        }
-        line_.clear();
-        skipping_ = false;
-    }
-    return messages;
+void ViewerMessageReader::Fail(std::string reason) {
+    failed_ = true;
+    error_ = std::move(reason);
+    prefix_.clear();
+    fields_.clear();
+    fields_.shrink_to_fit();
 }
 
-void ViewerMessageReader::StartText(ViewerMessage message) {
-    textLeft_ = message.length;
-    textRefused_ = message.length > kPaneTextCap;
-    if (textRefused_) {
-        log_("refused a text longer than " + std::to_string(kPaneTextCap) + " bytes");
-    } else {
-        message.text.reserve(message.length);
+std::vector<ViewerMessage> ViewerMessageReader::Feed(std::string_view bytes) {
+    std::vector<ViewerMessage> messages;
+    while (!bytes.empty() && !failed_) {
+        if (!length_) {
+            // The length, up to its ":".
+            const char c = bytes.front();
+            bytes.remove_prefix(1);
+            if (c == ':') {
+                std::size_t length = 0;
+                const auto [end, ec] =
+                    std::from_chars(prefix_.data(), prefix_.data() + prefix_.size(), length);
+                if (prefix_.empty() || ec != std::errc() ||
+                    end != prefix_.data() + prefix_.size() || length > kMaxViewerMessage) {
+                    Fail("a message without a valid length");
+                    break;
+                }
+                prefix_.clear();
+                length_ = length;
+                fields_.reserve(std::min<std::size_t>(length, 64 * 1024));
+                fieldsDone_ = false;
+                continue;
+            }
+            // Digits only, without a leading zero, and not more than any allowed length has.
+            if (c < '0' || c > '9' || (prefix_.empty() && c == '0') ||
+                prefix_.size() >= kMaxLengthDigits) {
+                Fail("a message without a valid length");
+                break;
+            }
+            prefix_ += c;
+            continue;
+        }
+        if (!fieldsDone_) {
+            const std::size_t take = std::min(*length_ - fields_.size(), bytes.size());
+            fields_.append(bytes.substr(0, take));
+            bytes.remove_prefix(take);
+            if (fields_.size() < *length_) break;  // the rest comes later
+            fieldsDone_ = true;
+            continue;
+        }
+        const char end = bytes.front();
+        bytes.remove_prefix(1);
+        if (end != '\n') {
+            Fail("a message that does not end where its length says");
+            break;
+        }
+        std::string error;
+        auto message = ParseViewerFields(fields_, side_, error);
+        length_.reset();
+        fields_.clear();
+        // A long message's storage is not kept for the short ones that follow.
+        if (fields_.capacity() > 64 * 1024) fields_.shrink_to_fit();
+        if (!message) {
+            Fail(error);
+            break;
+        }
+        messages.push_back(std::move(*message));
     }
-    content_ = std::move(message);
+    return messages;
 }
 
 }  // namespace vistela

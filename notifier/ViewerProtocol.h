@@ -1,24 +1,27 @@
 // SPDX-License-Identifier: MIT
-// The messages between the resident notifier and its viewer process: one line of text each,
-// a verb and its arguments. The resident commands, the viewer reports; each side refuses what
-// it does not expect, and anything that is not a well-formed message of its side. A page's
-// text is the one message that is not a line: its line announces the length of the raw bytes
-// that follow it, and a line end closes them.
+// The messages between the resident notifier and its viewer. Each message is framed by its
+// length, so that nothing it carries can end it early or start another:
+//
+//     LENGTH ":" FIELDS "\n"
+//
+// LENGTH is the byte count of FIELDS in decimal digits (no sign, no leading zero). FIELDS are
+// words separated by one blank each, the verb first; every byte of a word outside the printable
+// ASCII range, the blank and "%" are written as "%" and two upper-case hex digits. The resident
+// commands, the viewer reports. A reader that meets anything else (a broken frame, an unknown
+// verb, a verb of the other side, wrong fields) stops reading for good: past a fault nothing on
+// the channel can be trusted, and its owner ends the channel.
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "common/platform/Browser.h"
-
 namespace vistela {
 
-// The longest message, its line end included: an address of up to 8000 bytes fits.
-inline constexpr std::size_t kMaxViewerMessage = 8192;
+// The longest FIELDS of a message: room for any address the engine takes (2 MiB), escaped.
+inline constexpr std::size_t kMaxViewerMessage = 8 * 1024 * 1024;
 
 enum class ViewerVerb {
     // Resident to viewer.
@@ -27,8 +30,6 @@ enum class ViewerVerb {
     Hide,      // hide
     Topmost,   // topmost: above every other window
     Navigate,  // navigate PANE URL
-    Content,   // content PANE LENGTH URL, then LENGTH bytes of text and a line end: the text
-               // shown as the page at URL; at most kPaneTextCap bytes
     Quit,      // quit: the viewer ends
     // Viewer to resident.
     Mini,       // mini: cmdMini was clicked
@@ -46,49 +47,46 @@ enum class ViewerPane { Info, Pub };  // WebBrowser1, WebPub
 
 struct ViewerMessage {
     ViewerVerb verb = ViewerVerb::Show;
-    ViewerPane pane = ViewerPane::Info;  // navigate, content, complete, failed, menu
+    ViewerPane pane = ViewerPane::Info;  // navigate, complete, failed, menu
     float left = 0, top = 0;             // move
-    std::string url{};                   // navigate, content, address
-    std::string text{};                  // content
-    std::size_t length = 0;              // content, as its line announces it
+    std::string url{};                   // navigate, address
+    bool operator==(const ViewerMessage&) const = default;
 };
 
 // Who reads the messages: the viewer takes commands, the resident takes reports.
 enum class ViewerSide { Viewer, Resident };
 
-// The message as one line, line end included (for content: its text and line end after it).
-std::string EncodeViewerMessage(const ViewerMessage& message);
+// The message framed, its line end included. Nothing when its fields would be longer than
+// kMaxViewerMessage, or when it has no valid form (an empty address): such a message is
+// never sent.
+std::optional<std::string> EncodeViewerMessage(const ViewerMessage& message);
 
-// One line, without its line end, as a message for `reader`; nothing, with the reason in
-// `error`, when it is not a well-formed message meant for that side. A content line gives
-// the announced length, not the text that follows.
-std::optional<ViewerMessage> ParseViewerMessage(std::string_view line, ViewerSide reader,
-                                                std::string& error);
+// The FIELDS of one frame as a message for `reader`; nothing, with the reason in `error`,
+// when it is not a well-formed message meant for that side.
+std::optional<ViewerMessage> ParseViewerFields(std::string_view fields, ViewerSide reader,
+                                               std::string& error);
 
-// Cuts a byte stream into lines and parses them. A line that is too long or malformed is
-// refused: its reason goes to the log, and reading goes on with the next line. A content
-// text is read as bytes, never as lines: one longer than kPaneTextCap is passed over unread,
-// and one that is not followed by its line end is refused, reading going on after the next
-// line end.
+// Cuts a byte stream into frames and reads them. At the first fault it stops: Failed() is true
+// from then on, Error() says why, and nothing more is read.
 class ViewerMessageReader {
 public:
-    using Log = std::function<void(const std::string&)>;
-    ViewerMessageReader(ViewerSide side, Log log) : side_(side), log_(std::move(log)) {}
+    explicit ViewerMessageReader(ViewerSide side) : side_(side) {}
 
+    // The messages completed by `bytes`, in order; those before a fault are still given.
     std::vector<ViewerMessage> Feed(std::string_view bytes);
+    bool Failed() const { return failed_; }
+    const std::string& Error() const { return error_; }
 
 private:
-    void StartText(ViewerMessage message);
+    void Fail(std::string reason);
 
     ViewerSide side_;
-    Log log_;
-    std::string line_;
-    bool skipping_ = false;  // inside an oversized line, until its end
-    // Inside a content text: the message it belongs to and the bytes still to come.
-    std::optional<ViewerMessage> content_;
-    std::size_t textLeft_ = 0;
-    bool textRefused_ = false;  // an oversized text, passed over
-    bool textDone_ = false;     // all its bytes in: its line end comes next
+    std::string prefix_;                 // the LENGTH digits read so far
+    std::optional<std::size_t> length_;  // once its ":" is read: the FIELDS to come
+    std::string fields_;
+    bool fieldsDone_ = false;  // all FIELDS in: the line end comes next
+    bool failed_ = false;
+    std::string error_;
 };
 
 }  // namespace vistela

@@ -12,6 +12,7 @@
 #include <QUrl>
 #include <QWebEngineView>
 
+#include "common/DesktopStart.h"
 #include "common/Twips.h"
 #include "common/platform/qt/DevicePixels.h"
 #include "common/platform/qt/QtBrowser.h"
@@ -21,6 +22,13 @@
 
 namespace vistela {
 namespace {
+
+// The viewer's exit status after a message that broke the channel's framing.
+constexpr int kBrokenChannelStatus = 2;
+
+// The most private memory the viewer and the engine's helpers may hold: past it the info
+// page's loading is stopped, so that a huge page keeps the whole tree well below 1 GiB.
+constexpr std::uint64_t kViewerMemoryLimit = 800ull << 20;
 
 // The notifier's panes never show an error page and let the user follow links.
 constexpr PanePolicy kPanePolicy{.showErrorPage = false, .refuseLinkClicks = false};
@@ -47,8 +55,7 @@ void Place(QWidget* control, const TwipsRect& r, double dpi) {
 
 frmView::frmView(qintptr channel, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      reader_(ViewerSide::Viewer,
-              [](const std::string& reason) { qWarning("vistela viewer: %s", reason.c_str()); }) {
+      reader_(ViewerSide::Viewer) {
     setObjectName(QStringLiteral("frmView"));
     setWindowTitle(QString());
     BuildControls();
@@ -61,7 +68,10 @@ frmView::frmView(qintptr channel, QWidget* parent)
     connect(cmdMini_, &QToolButton::clicked, this, [this] { Report({ViewerVerb::Mini}); });
     // Wherever the user went in the info pane, the resident shows it there again next time.
     connect(WebBrowser1_, &QWebEngineView::urlChanged, this, [this](const QUrl& url) {
-        if (url.isEmpty()) return;
+        // A page of the viewer's own (a guard, a download's link) is no place to go back to.
+        if (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")) {
+            return;
+        }
         ViewerMessage message{ViewerVerb::Address};
         message.url = url.toEncoded().toStdString();
         Report(message);
@@ -108,6 +118,12 @@ void frmView::BuildControls() {
     // Links that ask for a window of their own open in the desktop's browser.
     info_.browser->OpenNewWindowsWith(&launcher_);
     pub_.browser->OpenNewWindowsWith(&launcher_);
+    // Notices in the notifier's own language; the info page is the one a stranger writes.
+    const std::string language =
+        ConfiguredLanguage(FromQt(QCoreApplication::applicationFilePath()));
+    info_.browser->SetNoticeLanguage(language);
+    pub_.browser->SetNoticeLanguage(language);
+    info_.browser->LimitMemory(kViewerMemoryLimit);
 }
 
 void frmView::MoveTo(float leftTwips, float topTwips) {
@@ -136,6 +152,14 @@ void frmView::OnReadyRead() {
          reader_.Feed(std::string_view(bytes.data(), bytes.size()))) {
         Obey(message);
     }
+    if (reader_.Failed()) {
+        // Past a broken message nothing on the channel can be trusted: the viewer ends, and
+        // the resident starts a new one when the window is next shown.
+        qWarning("vistela viewer: ended: %s", reader_.Error().c_str());
+        disconnect(channel_, nullptr, this, nullptr);
+        hide();
+        QCoreApplication::exit(kBrokenChannelStatus);
+    }
 }
 
 void frmView::Obey(const ViewerMessage& message) {
@@ -162,10 +186,6 @@ void frmView::Obey(const ViewerMessage& message) {
         case ViewerVerb::Navigate:
             (message.pane == ViewerPane::Info ? info_ : pub_).browser->Navigate(message.url);
             break;
-        case ViewerVerb::Content:
-            (message.pane == ViewerPane::Info ? info_ : pub_)
-                .browser->ShowText(message.url, message.text);
-            break;
         case ViewerVerb::Quit:
             hide();
             QCoreApplication::exit(0);
@@ -176,8 +196,9 @@ void frmView::Obey(const ViewerMessage& message) {
 }
 
 void frmView::Report(const ViewerMessage& message) {
-    const std::string line = EncodeViewerMessage(message);
-    channel_->write(line.data(), static_cast<qint64>(line.size()));
+    const std::optional<std::string> frame = EncodeViewerMessage(message);
+    if (!frame) return;  // an address past any engine's: the resident keeps the one it had
+    channel_->write(frame->data(), static_cast<qint64>(frame->size()));
     channel_->flush();
 }
 

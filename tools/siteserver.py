@@ -8,10 +8,15 @@ Files are served with an ETag and a Last-Modified, and a request that names them
 
 Control endpoints (with --control):
   POST /__control/answer?path=P[&status=S][&type=T][&location=L][&etag=E][&modified=M]
-       [&honour=0][&times=N]
+       [&csp=POLICY][&cache=SECONDS][&auth=U:P][&setcookie=C][&needcookie=C][&honour=0]
+       [&times=N]
       the next N (default 1; 0: every) requests of P get the request's body with status S
       (default 200). With etag / modified, a request that names them gets 304 instead, unless
-      honour=0 (the validators are sent, and ignored).
+      honour=0 (the validators are sent, and ignored). With csp, the answer carries that
+      Content-Security-Policy; with cache=SECONDS, a cache may keep it that long (every other
+      answer says no-store). With auth=USER:PASSWORD, a request without those Basic
+      credentials gets 401; with setcookie=NAME=VALUE the answer sets that cookie, and with
+      needcookie=NAME=VALUE a request without it gets 403.
   POST /__control/fault?path=P&mode=MODE[&size=BYTES][&status=S]
       the next request of P meets MODE:
         noanswer  the request is read and never answered
@@ -24,11 +29,14 @@ Control endpoints (with --control):
         negchunk  a chunked body whose chunk size is negative ("-5")
         cutchunk  a chunked body that ends without its last chunk
         short     a head announcing more bytes than the body has, then the end of the connection
-  GET  /__control/log     the request log so far
+  GET  /__control/log     the request log so far: one line a request, "METHOD TARGET STATUS",
+                          then what answered it, then (with --log-validators) "sent:" and the
+                          validators the request named
   POST /__control/reset   forgets what was queued and the log
 """
 
 import argparse
+import base64
 import email.utils
 import fcntl
 import hashlib
@@ -237,6 +245,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.serve_file(segments)
 
     def log(self, status, note=""):
+        # With --log-validators, the validators a request named, so that a test can tell
+        # which were sent.
+        sent = [name for name in ("If-None-Match", "If-Modified-Since")
+                if self.headers.get(name) is not None] if self.server.log_validators else []
+        if sent:
+            note = (note + " " if note else "") + "sent:" + ",".join(sent)
         self.server.log.add(self.command, self.path, status, note)
 
     # Whole answers
@@ -249,7 +263,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         bodiless = status in (204, 304) or 100 <= status < 200
         if not bodiless:
             self.send_header("Content-Type", type_)
-        self.send_header("Cache-Control", "no-store")
+        if not any(name == "Cache-Control" for name, _ in headers):
+            self.send_header("Cache-Control", "no-store")
         for name, value in headers:
             self.send_header(name, value)
         if not bodiless:
@@ -303,11 +318,27 @@ class Handler(http.server.BaseHTTPRequestHandler):
             body = found[0] if not isinstance(found, int) else filler(16 if mode == "drip"
                                                                       else 4096)
         if mode == "answer":
+            if entry["auth"]:
+                wanted = "Basic " + base64.b64encode(entry["auth"].encode()).decode()
+                if self.headers.get("Authorization") != wanted:
+                    return self.whole(401, error_page(401),
+                                      [("WWW-Authenticate", 'Basic realm="vistela"')],
+                                      log=True, note="answer")
+            if entry["needcookie"]:
+                cookies = [c.strip() for c in (self.headers.get("Cookie") or "").split(";")]
+                if entry["needcookie"] not in cookies:
+                    return self.whole(403, error_page(403), log=True, note="answer")
             headers = [("Location", entry["location"])] if entry["location"] else []
+            if entry["setcookie"]:
+                headers.append(("Set-Cookie", entry["setcookie"] + "; Path=/"))
             if entry["etag"]:
                 headers.append(("ETag", entry["etag"]))
             if entry["modified"]:
                 headers.append(("Last-Modified", entry["modified"]))
+            if entry["csp"]:
+                headers.append(("Content-Security-Policy", entry["csp"]))
+            if entry["cache"] is not None:
+                headers.append(("Cache-Control", f"max-age={entry['cache']}"))
             if entry["honour"] and names_validator(self.headers, entry["etag"], entry["modified"]):
                 return self.whole(304, b"", headers, log=True, note="answer")
             return self.whole(entry["status"], body, headers, entry["type"], log=True,
@@ -427,8 +458,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return self.plain(400, "path= must be a path beginning with /\n")
         entry = {"mode": "answer", "status": 200, "body": body, "location": param("location"),
                  "type": param("type") or "text/html; charset=utf-8", "etag": param("etag"),
-                 "modified": param("modified"), "honour": param("honour") != "0", "times": 1,
-                 "size": None}
+                 "modified": param("modified"), "csp": param("csp"), "auth": param("auth"),
+                 "setcookie": param("setcookie"), "needcookie": param("needcookie"),
+                 "honour": param("honour") != "0", "times": 1,
+                 "size": None, "cache": None}
         if path == "/__control/fault":
             mode = param("mode")
             if mode not in FAULTS:
@@ -436,7 +469,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             entry["mode"] = mode
             entry["status"] = 500 if mode == "error" else 200
         for key, low, high in (("status", 200, 599), ("times", 0, 1 << 30),
-                               ("size", 0, 1 << 40)):
+                               ("size", 0, 1 << 40), ("cache", 0, 1 << 30)):
             if param(key):
                 if not re.fullmatch(r"[0-9]+", param(key)) or \
                         not low <= int(param(key)) <= high:
@@ -450,8 +483,9 @@ class Server(http.server.ThreadingHTTPServer):
     daemon_threads = True
     allow_reuse_address = True
 
-    def __init__(self, port, root, log, control):
+    def __init__(self, port, root, log, control, log_validators=False):
         super().__init__(("127.0.0.1", port), Handler)
+        self.log_validators = log_validators
         self.root = os.path.realpath(root)
         self.log = log
         self.control = control
@@ -468,6 +502,8 @@ def main():
     parser.add_argument("--root", default=default_root, help="the folder served (default site/)")
     parser.add_argument("--log", default="", help="file that gets one line per request")
     parser.add_argument("--control", action="store_true", help="turn the control endpoints on")
+    parser.add_argument("--log-validators", action="store_true",
+                        help="end each line of the log with the validators the request named")
     options = parser.parse_args()
     if not 0 <= options.port <= 65535:
         parser.error("--port needs a number from 0 to 65535")
@@ -480,7 +516,8 @@ def main():
         print(f"vistela-siteserver: cannot write {options.log}", file=sys.stderr)
         return 2
     try:
-        server = Server(options.port, options.root, log, options.control)
+        server = Server(options.port, options.root, log, options.control,
+                        options.log_validators)
     except OSError as error:
         print(f"vistela-siteserver: cannot listen on port {options.port}: {error.strerror}",
               file=sys.stderr)

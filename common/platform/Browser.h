@@ -8,11 +8,6 @@
 
 namespace vistela {
 
-// The most text a pane is handed to show (ShowText). The browser engine takes such a text as
-// a data: address, which it refuses beyond 2 MiB, and every byte may take three characters
-// there (%XX): 640 KiB always fits. Its renderer needs about 100 MB per MiB of page besides.
-inline constexpr std::size_t kPaneTextCap = 640 * 1024;
-
 // How a pane treats failures, clicks and its own context menu; fixed when the pane is made.
 struct PanePolicy {
     bool showErrorPage = false;     // false: a failed load shows no error page
@@ -61,14 +56,6 @@ public:
     virtual ~Browser() = default;
     virtual void SetListener(BrowserEvents* listener) = 0;
     virtual void Navigate(const std::string& url) = 0;
-    // Shows `text` as the page at `url` (relative addresses in it resolve against `url`),
-    // without fetching that address again: what the pane shows is what the caller accepted.
-    // `text` is at most kPaneTextCap bytes, and only read during the call. A pane that cannot
-    // show a given text yet falls back to loading the address.
-    virtual void ShowText(const std::string& url, std::string_view text) {
-        (void)text;
-        Navigate(url);
-    }
     // Attaches a receiver to the document now shown (replacing any earlier one); nullptr
     // detaches it, after which no document event is delivered.
     virtual void AttachDocument(DocumentEvents* receiver) = 0;

@@ -186,19 +186,24 @@ requests_since() {
     echo "requests since the copy started: $(tail -n +$((skip + 1)) "$E2E_SITE_LOG" | tr '\n' ';')"
     return 1
 }
-# The vendor page, then the info page by the transfer; the pane shows the text the transfer
-# accepted and never asks for the page itself. The product's window is hidden, so only the
-# copy's lower pane asks for advertising.
+# The vendor page, then the info page by the transfer, and once more by the pane, which loads
+# the page as a browser does. The product's window is hidden, so only the copy's lower pane
+# asks for advertising.
 e2e_await "$START_LIMIT" "the copy to ask for the vendor page, then its info page" \
     requests_since "$requests_before" '^GET /vistela\.php ' '^GET /meteo\.html '
 e2e_await "$START_LIMIT" "the copy's advertising pane's request" \
     requests_since "$requests_before" '^GET /vistela\.php ' '^GET /vistela/pub'
 e2e_await "$START_LIMIT" "the copy's notifier window to show" \
     e2eb_as_app "$copy" e2eb_window_sized "${NOTIFIER_SIZE[@]}"
-info_requests=$(tail -n +$((requests_before + 1)) "$E2E_SITE_LOG" | grep -c '^GET /meteo\.html ')
-((info_requests == 1)) ||
-    e2e_fail "the copy asked $info_requests times for /meteo.html; the pane must not ask for it"
-e2e_log "ok: the copy asks for /vistela.php, then /meteo.html once (the pane shows that), shows its window"
+# info_requests_reach COUNT: condition: the copy has asked COUNT times for its info page.
+info_requests_reach() {
+    info_requests=$(tail -n +$((requests_before + 1)) "$E2E_SITE_LOG" | grep -c '^GET /meteo\.html ')
+    ((info_requests >= $1)) || { echo "$info_requests requests of /meteo.html" && return 1; }
+}
+e2e_await "$START_LIMIT" "the copy's pane to load its page" info_requests_reach 2
+((info_requests == 2)) ||
+    e2e_fail "the copy asked $info_requests times for /meteo.html, not once by its poll and once by its pane"
+e2e_log "ok: the copy asks for /vistela.php, then /meteo.html by its poll and by its pane, shows its window"
 
 # Branded mode. The tip is drawn, not readable, but "Vistela for Meteo" is longer than "Vistela".
 e2eb_as_app "$copy" tip_width "$copy_icon"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The viewer's window under the offscreen platform, driven over its channel as the resident
-// drives it: each command obeyed, each event reported, malformed and oversized messages
-// refused with a logged reason and never obeyed.
+// drives it: each command obeyed, each event reported; a malformed message ends the viewer
+// with a logged reason, and nothing after it is obeyed.
 #include <gtest/gtest.h>
 
 #include <QLocalSocket>
@@ -32,6 +32,17 @@ void Capture(QtMsgType type, const QMessageLogContext&, const QString& text) {
     }
 }
 
+// One framed message, as the resident sends them.
+std::string F(std::string_view fields) {
+    return std::to_string(fields.size()) + ":" + std::string(fields) + "\n";
+}
+
+// The fields of a framed report read as a line, without its length.
+std::string Fields(const std::string& line) {
+    const std::size_t colon = line.find(':');
+    return colon == std::string::npos ? line : line.substr(colon + 1);
+}
+
 class FrmViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -53,14 +64,19 @@ protected:
     // Waits for the next report of the viewer.
     std::string NextReport() {
         WaitUntil([this] { return resident.canReadLine(); });
-        return resident.readLine().toStdString();
+        return Fields(resident.readLine().toStdString());
     }
-    // Sends `line` and then a show, and waits until the show is obeyed: whatever came before
-    // it has been read.
-    void SendThenSync(const std::string& line) {
-        window->hide();
-        Send(line + "show\n");
-        ASSERT_TRUE(WaitUntil([this] { return window->isVisible(); }));
+    // The reports that have come, until `done` holds of them.
+    template <typename Condition>
+    std::vector<std::string> ReportsUntil(Condition done) {
+        std::vector<std::string> reports;
+        EXPECT_TRUE(WaitUntil([&] {
+            while (resident.canReadLine()) {
+                reports.push_back(Fields(resident.readLine().toStdString()));
+            }
+            return done(reports);
+        }));
+        return reports;
     }
     QWebEngineView* View(const char* name) { return window->findChild<QWebEngineView*>(name); }
 
@@ -95,23 +111,28 @@ TEST_F(FrmViewTest, WindowAndControlsAtTheirDesignedPlaces) {
 }
 
 TEST_F(FrmViewTest, CommandsAreObeyed) {
-    Send("move 1500 3000\nshow\ntopmost\n");
+    Send(F("move 1500 3000") + F("show") + F("topmost"));
     ASSERT_TRUE(WaitUntil([this] { return window->isVisible(); }));
     const double dpi = window->screen()->logicalDotsPerInch();
     EXPECT_EQ(window->pos(), window->screen()->geometry().topLeft() +
                                  QPoint(qRound(1500 * dpi / 1440), qRound(3000 * dpi / 1440)));
-    Send("hide\n");
+    Send(F("hide"));
     ASSERT_TRUE(WaitUntil([this] { return !window->isVisible(); }));
 
-    Send("navigate info data:text/html,<p>info</p>\nnavigate pub data:text/html,<p>pub</p>\n");
-    std::vector<std::string> reports;
-    ASSERT_TRUE(WaitUntil([&] {
-        while (resident.canReadLine()) reports.push_back(resident.readLine().toStdString());
-        return std::count(reports.begin(), reports.end(), "complete info\n") == 1 &&
-               std::count(reports.begin(), reports.end(), "complete pub\n") == 1;
-    }));
-    EXPECT_EQ(View("WebBrowser1")->url(), QUrl("data:text/html,<p>info</p>"));
-    EXPECT_EQ(View("WebPub")->url(), QUrl("data:text/html,<p>pub</p>"));
+    testing::SiteServer server;
+    ASSERT_TRUE(server.Listening());
+    ASSERT_TRUE(server.ServePage("/info.html", "<p>info</p>"));
+    ASSERT_TRUE(server.ServePage("/pub.html", "<p>pub</p>"));
+    Send(*EncodeViewerMessage(
+             {ViewerVerb::Navigate, ViewerPane::Info, 0, 0, server.Url("/info.html")}) +
+         *EncodeViewerMessage(
+             {ViewerVerb::Navigate, ViewerPane::Pub, 0, 0, server.Url("/pub.html")}));
+    const auto reports = ReportsUntil([](const std::vector<std::string>& r) {
+        return std::count(r.begin(), r.end(), "complete info\n") == 1 &&
+               std::count(r.begin(), r.end(), "complete pub\n") == 1;
+    });
+    EXPECT_EQ(View("WebBrowser1")->url().toString().toStdString(), server.Url("/info.html"));
+    EXPECT_EQ(View("WebPub")->url().toString().toStdString(), server.Url("/pub.html"));
     // The info pane's address is reported; the advertising pane's is the resident's own.
     EXPECT_EQ(std::count_if(reports.begin(), reports.end(),
                             [](const std::string& r) { return r.starts_with("address "); }),
@@ -132,36 +153,24 @@ QVariant Evaluate(QWebEngineView* view, const QString& script) {
     return result;
 }
 
-TEST_F(FrmViewTest, ContentIsShownAsThePageAtItsAddressWhichIsNeverRequested) {
+TEST_F(FrmViewTest, TheInfoPaneReportsTheFinalAddressOfARedirect) {
     testing::SiteServer server;
     ASSERT_TRUE(server.Listening());
-    ASSERT_TRUE(server.ServePage("/info/page.html", "<p>served again</p>"));
-    const std::string address = server.Url("/info/page.html");
-    const std::string text =
-        "<html><body>\n<p id='t'>shown\ntext</p>\n<a id='next' href='next.html'>next</a>"
-        "<img src='pic.png'>\n</body></html>\n";
-    Send("content info " + std::to_string(text.size()) + " " + address + "\n" + text + "\n");
-
-    std::vector<std::string> reports;
-    ASSERT_TRUE(WaitUntil([&] {
-        while (resident.canReadLine()) reports.push_back(resident.readLine().toStdString());
-        return std::count(reports.begin(), reports.end(), "complete info\n") == 1;
-    }));
-    // The address the pane reports is the page's, so that a later viewer shows it again.
-    EXPECT_NE(std::find(reports.begin(), reports.end(), "address " + address + "\n"),
+    ASSERT_TRUE(server.Redirect("/watched", "/moved/page.html", 301));
+    ASSERT_TRUE(server.ServePage("/moved/page.html", "<p id='t'>moved</p>"));
+    Send(*EncodeViewerMessage(
+        {ViewerVerb::Navigate, ViewerPane::Info, 0, 0, server.Url("/watched")}));
+    const auto reports = ReportsUntil([](const std::vector<std::string>& r) {
+        return std::count(r.begin(), r.end(), "complete info\n") == 1;
+    });
+    // A later viewer shows the page the user saw.
+    EXPECT_EQ(reports.back(), "complete info\n");
+    EXPECT_NE(std::find(reports.begin(), reports.end(),
+                        "address " + server.Url("/moved/page.html") + "\n"),
               reports.end())
         << ::testing::PrintToString(reports);
-    QWebEngineView* info = View("WebBrowser1");
-    EXPECT_EQ(info->url(), QUrl(QString::fromStdString(address)));
-    EXPECT_EQ(Evaluate(info, "document.getElementById('t').textContent").toString(),
-              "shown\ntext");
-    // Relative addresses resolve against the page's: its picture is asked of the server.
-    EXPECT_EQ(Evaluate(info, "document.getElementById('next').href").toString().toStdString(),
-              server.Url("/info/next.html"));
-    EXPECT_TRUE(WaitUntil([&] { return server.Requests().contains("/info/pic.png"); }))
-        << server.Requests().join(' ').toStdString();
-    EXPECT_FALSE(server.Requests().contains("/info/page.html"))
-        << server.Requests().join(' ').toStdString();
+    EXPECT_EQ(Evaluate(View("WebBrowser1"), "document.getElementById('t').textContent").toString(),
+              "moved");
     EXPECT_TRUE(logged.empty()) << ::testing::PrintToString(logged);
 }
 
@@ -180,32 +189,30 @@ struct Refused {
 
 class FrmViewRefusesTest : public FrmViewTest, public ::testing::WithParamInterface<Refused> {};
 
-TEST_P(FrmViewRefusesTest, MessageIsLoggedAndNotObeyed) {
+// A broken message ends the viewer: what follows it, well-formed or not, is never obeyed.
+TEST_P(FrmViewRefusesTest, MessageEndsTheViewerAndNothingAfterIsObeyed) {
     const Refused& c = GetParam();
-    SendThenSync(c.bytes);
+    Send(c.bytes + F("move 1500 3000") + F("show"));
+    ASSERT_TRUE(WaitUntil([&] { return !logged.empty(); }));
+    testing::Settle(std::chrono::milliseconds(300));
     ASSERT_EQ(logged.size(), 1u) << ::testing::PrintToString(logged);
+    EXPECT_NE(logged[0].find("ended"), std::string::npos) << logged[0];
     EXPECT_NE(logged[0].find(c.reason), std::string::npos) << logged[0];
+    EXPECT_FALSE(window->isVisible());
     EXPECT_TRUE(View("WebBrowser1")->url().isEmpty());
     EXPECT_EQ(window->pos(), QPoint(0, 0));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Messages, FrmViewRefusesTest,
-    ::testing::Values(Refused{"Unknown", "open /etc/passwd\n", "unknown message"},
-                      Refused{"AReport", "mini\n", "not for this side"},
-                      Refused{"MoveMalformed", "move 10 x\n", "\"move\""},
-                      Refused{"NavigateNoPane", "navigate data:text/html,x\n", "names no pane"},
-                      Refused{"Oversized",
-                              "navigate info data:text/html," +
-                                  std::string(kMaxViewerMessage, 'x') + "\n",
-                              "longer than"},
-                      Refused{"ContentOverTheCap",
-                              "content info " + std::to_string(kPaneTextCap + 1) +
-                                  " data:text/html,x\n" + std::string(kPaneTextCap + 1, 'x') +
-                                  "\n",
-                              "longer than"},
-                      Refused{"ContentShort", "content info 12 data:text/html,x\n<p>x</p>\nhide\n",
-                              "announced length"}),
+    ::testing::Values(Refused{"Unknown", F("open /etc/passwd"), "unknown message"},
+                      Refused{"AReport", F("mini"), "not for this side"},
+                      Refused{"MoveMalformed", F("move 10 x"), "\"move\""},
+                      Refused{"NavigateNoPane", F("navigate http://x/"), "\"navigate\""},
+                      Refused{"Unframed", "show\n", "length"},
+                      Refused{"Oversized", std::to_string(kMaxViewerMessage + 1) + ":", "length"},
+                      Refused{"ShorterThanSaid", "5:show\nhide\n", "does not end"},
+                      Refused{"RawTabInAddress", F("navigate info http://x/\ta"), "escaped"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

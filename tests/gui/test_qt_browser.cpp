@@ -150,33 +150,6 @@ TEST_F(QtBrowserTest, ClickedLinksAndSubmittedFormsFollowThePolicy) {
     }
 }
 
-TEST_F(QtBrowserTest, ShownTextIsThePageAtItsAddressAndItsBodyIsNeverRequested) {
-    // Every byte of the longest text takes three characters in the engine's data: address.
-    std::string longest(kPaneTextCap, ' ');
-    longest.replace(0, 12, "<p>longest\n");
-    const struct {
-        const char* name;
-        std::string text;
-        const char* shown;  // the page's text as the pane shows it
-    } rows[] = {
-        {"UTF-8 without a declaration", "<p>d\xC3\xA9j\xC3\xA0 vu \xE2\x82\xAC</p>",
-         "d\u00e9j\u00e0 vu \u20ac"},
-        {"Windows-1252 as the page declares it",
-         "<meta charset='windows-1252'><p>d\xE9j\xE0 vu \x80</p>", "d\u00e9j\u00e0 vu \u20ac"},
-        {"at the cap, all of it escaped", longest, "longest"},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
-        Pane pane(PanePolicy{});
-        pane.browser->ShowText(server.Url("/first"), row.text);
-        ASSERT_TRUE(WaitUntil([&] { return !pane.loads.events.empty(); }));
-        EXPECT_EQ(pane.loads.events, std::vector<std::string>{"complete"});
-        EXPECT_EQ(pane.view->url(), QUrl(QString::fromStdString(server.Url("/first"))));
-        EXPECT_EQ(pane.PlainText().trimmed(), QString::fromUtf8(row.shown));
-    }
-    EXPECT_FALSE(server.Requests().contains("/first")) << server.Requests().join(' ').toStdString();
-}
-
 TEST_F(QtBrowserTest, FailedLoadReportsAnErrorAndShowsAnErrorPageOnlyWhenAsked) {
     const std::string refused =
         "http://127.0.0.1:" + std::to_string(SiteServer::ClosedPort()) + "/page";

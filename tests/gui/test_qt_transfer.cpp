@@ -106,6 +106,12 @@ TEST_F(QtTransferTest, FailuresReportStateElevenAndLeaveNothingToRead) {
     server.ServePage("/missing", "no such page", 404);
     server.ServePage("/broken", "server error", 500);
     server.Redirect("/to-file", "file:///etc/passwd");
+    // No page is empty: an empty answer is no answer, however it comes.
+    server.ServePage("/no-content", "", 204);
+    server.ServePage("/empty", "");
+    // A one-byte body: the bad chunk size comes first, and the network layer ends the answer
+    // there as an empty 200.
+    server.Queue("fault", {{"path", "/bad-chunk"}, {"mode", "badchunk"}, {"times", "0"}}, "x");
     const std::string refused =
         "http://127.0.0.1:" + std::to_string(SiteServer::ClosedPort()) + "/page";
     const struct {
@@ -115,6 +121,9 @@ TEST_F(QtTransferTest, FailuresReportStateElevenAndLeaveNothingToRead) {
         {"404", server.Url("/missing")},
         {"500", server.Url("/broken")},
         {"redirect to a file", server.Url("/to-file")},
+        {"204", server.Url("/no-content")},
+        {"200 with an empty body", server.Url("/empty")},
+        {"chunk size not a number", server.Url("/bad-chunk")},
         {"connection refused", refused},
         {"empty address", ""},
         {"not an address", "not an address at all"},
@@ -205,10 +214,11 @@ TEST_F(QtTransferTest, ServerAnswers304ToTheRightValidatorOnly) {
     const QString tag = QString::fromStdString(version.etag);
     const QString modified = QString::fromStdString(version.lastModified);
     // The version is honoured; then a server that sends another page under the same version.
-    ASSERT_TRUE(server.Queue("answer", {{"path", "/news"}, {"etag", tag}, {"modified", modified},
-                                        {"times", "2"}}, "news 1"));
-    ASSERT_TRUE(server.Queue("answer", {{"path", "/news"}, {"etag", tag}, {"honour", "0"}},
-                             "news 2"));
+    ASSERT_TRUE(server.Queue(
+        "answer", {{"path", "/news"}, {"etag", tag}, {"modified", modified}, {"times", "2"}},
+        "news 1"));
+    ASSERT_TRUE(
+        server.Queue("answer", {{"path", "/news"}, {"etag", tag}, {"honour", "0"}}, "news 2"));
     const std::string kept = "news 1";
     const struct {
         const char* name;
@@ -237,6 +247,45 @@ TEST_F(QtTransferTest, ServerAnswers304ToTheRightValidatorOnly) {
     ASSERT_TRUE(server.Queue("answer", {{"path", "/bare"}, {"status", "304"}}));
     recorder.states.clear();
     EXPECT_EQ(Run(server.Url("/bare")), std::vector<std::int16_t>{11});
+}
+
+// A server whose Last-Modified does not follow its content answers 304 to a changed page:
+// with an ETag only the tag is named, and five 304 answers in a row are followed by a poll
+// without validators, which gets the page.
+TEST_F(QtTransferTest, AStaleVersionIsNamedOnlySoOften) {
+    const Validators version{"\"v1\"", "Fri, 18 Dec 2026 10:00:00 GMT"};
+    ASSERT_TRUE(server.Queue("answer",
+                             {{"path", "/tagged"},
+                              {"etag", QString::fromStdString(version.etag)},
+                              {"modified", QString::fromStdString(version.lastModified)}},
+                             "tagged"));
+    // An older tag: the page comes whole.
+    transfer.ExecuteWatched({server.Url("/tagged"), "older", {"\"v0\"", version.lastModified}});
+    ASSERT_TRUE(WaitUntil([&] { return !recorder.states.empty(); }));
+    EXPECT_EQ(transfer.TakeAnswer().text, "tagged");
+    EXPECT_TRUE(server.RequestLines().last().endsWith(" sent:If-None-Match"))
+        << server.RequestLines().last().toStdString();
+
+    const Validators stale{"", version.lastModified};
+    ASSERT_TRUE(server.Queue("answer",
+                             {{"path", "/stale"},
+                              {"modified", QString::fromStdString(stale.lastModified)},
+                              {"times", "0"}},
+                             "changed page"));
+    std::vector<bool> notModified;
+    for (int poll = 0; poll < 6; ++poll) {
+        recorder.states.clear();
+        transfer.ExecuteWatched({server.Url("/stale"), "old page", stale});
+        ASSERT_TRUE(WaitUntil([&] { return !recorder.states.empty(); }));
+        ASSERT_EQ(recorder.states, std::vector<std::int16_t>{12});
+        const CompletedAnswer answer = transfer.TakeAnswer();
+        notModified.push_back(answer.notModified);
+        if (!answer.notModified) {
+            EXPECT_EQ(answer.text, "changed page");
+        }
+    }
+    EXPECT_EQ(notModified, (std::vector<bool>{true, true, true, true, true, false}));
+    EXPECT_FALSE(server.RequestLines().last().contains("sent:"));
 }
 
 // A body that does not match its own framing is a failed request, not a short answer.

@@ -107,11 +107,6 @@ class FakeBrowser : public Browser {
 public:
     void SetListener(BrowserEvents* listener) override { listener_ = listener; }
     void Navigate(const std::string& url) override { navigations.push_back(url); }
-    // Recorded as a navigation too; `shownTexts` keeps the texts handed over.
-    void ShowText(const std::string& url, std::string_view text) override {
-        navigations.push_back(url);
-        shownTexts.emplace_back(text);
-    }
     void AttachDocument(DocumentEvents* receiver) override { document = receiver; }
 
     // The pane finished loading: its listener attaches a document receiver.
@@ -121,7 +116,6 @@ public:
     }
 
     std::vector<std::string> navigations;
-    std::vector<std::string> shownTexts;
     DocumentEvents* document = nullptr;
 
 private:

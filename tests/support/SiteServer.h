@@ -32,7 +32,8 @@ public:
         process_.setProgram(QStringLiteral("python3"));
         process_.setArguments({QStringLiteral(VISTELA_SITESERVER), QStringLiteral("--port"),
                                QStringLiteral("0"), QStringLiteral("--root"), served,
-                               QStringLiteral("--control"), QStringLiteral("--log"), log_});
+                               QStringLiteral("--control"), QStringLiteral("--log-validators"),
+                               QStringLiteral("--log"), log_});
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process_.start();
         // The failsafe only keeps a broken server from hanging the test.
@@ -53,6 +54,7 @@ public:
 
     bool Listening() const { return port_ != 0; }
     quint16 Port() const { return port_; }
+    qint64 Pid() const { return process_.processId(); }
     std::string Url(const QString& path) const {
         return QStringLiteral("http://127.0.0.1:%1%2").arg(port_).arg(path).toStdString();
     }
@@ -104,6 +106,13 @@ public:
             if (fields.size() >= 2) targets << QString::fromUtf8(fields[1]);
         }
         return targets;
+    }
+
+    // The log's lines so far: "GET /path 200 answer sent:If-None-Match" and the like.
+    QStringList RequestLines() const {
+        QFile file(log_);
+        if (!file.open(QIODevice::ReadOnly)) return {};
+        return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
     }
 
     // A loopback port on which nothing listens: a connection to it is refused.

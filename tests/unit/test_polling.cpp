@@ -139,8 +139,6 @@ TEST_F(PollingTest, AChangedPageBringsTheWindowUpAndAnEqualOneDoesNot) {
     EXPECT_EQ(window.topmost, 1);
     EXPECT_EQ(window.moves.size(), 1u);  // not moved by a change
     EXPECT_EQ(notifier->LastContent(), "first text");
-    // The pane shows the accepted text; it does not fetch the page again.
-    EXPECT_EQ(webInfo.shownTexts, std::vector<std::string>{"first text"});
 
     window.visible = false;
     Answer(kDone, "first text");
@@ -302,18 +300,6 @@ TEST_F(PollingTest, AWakeStartsExactlyOnePollAtTheNextTickAndThePeriodCountsFrom
     Answer(kDone, "news");
     notifier->Tick();
     EXPECT_EQ(inet.requests.size(), before + 3);
-}
-
-TEST(PaneText, APageBeyondThePaneCapIsCutBeforeAWholeCharacter) {
-    const std::string small = "petite page";
-    EXPECT_EQ(PaneText(small), small);
-    const std::string atCap(kPaneTextCap, 'a');
-    EXPECT_EQ(PaneText(atCap).size(), kPaneTextCap);
-    // A euro sign (3 bytes) that straddles the cap is left out whole.
-    const std::string straddling = std::string(kPaneTextCap - 1, 'a') + "\xE2\x82\xAC" + "tail";
-    EXPECT_EQ(PaneText(straddling), std::string(kPaneTextCap - 1, 'a'));
-    const std::string fitting = std::string(kPaneTextCap - 3, 'a') + "\xE2\x82\xAC" + "tail";
-    EXPECT_EQ(PaneText(fitting), std::string(kPaneTextCap - 3, 'a') + "\xE2\x82\xAC");
 }
 
 }  // namespace

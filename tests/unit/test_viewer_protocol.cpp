@@ -1,42 +1,13 @@
 // SPDX-License-Identifier: MIT
 // The messages between the resident notifier and its viewer: each one read back as sent, by
-// the side it is meant for only; malformed and oversized lines refused with a logged reason.
+// the side it is meant for only; whatever its fields carry, one message stays one message; a
+// broken frame stops the reader for good.
 #include <gtest/gtest.h>
 
 #include "notifier/ViewerProtocol.h"
 
 namespace vistela {
 namespace {
-
-struct RoundTrip {
-    const char* name;
-    ViewerMessage message;
-    ViewerSide reader;
-    const char* line;
-};
-
-class ViewerMessageRoundTrip : public ::testing::TestWithParam<RoundTrip> {};
-
-TEST_P(ViewerMessageRoundTrip, ReadsBackWhatWasSent) {
-    const RoundTrip& c = GetParam();
-    const std::string line = EncodeViewerMessage(c.message);
-    EXPECT_EQ(line, c.line);
-    std::string error;
-    const auto read =
-        ParseViewerMessage(std::string_view(line).substr(0, line.size() - 1), c.reader, error);
-    ASSERT_TRUE(read) << error;
-    EXPECT_EQ(read->verb, c.message.verb);
-    EXPECT_EQ(read->pane, c.message.pane);
-    EXPECT_EQ(read->left, c.message.left);
-    EXPECT_EQ(read->top, c.message.top);
-    EXPECT_EQ(read->url, c.message.url);
-
-    // The other side refuses it.
-    const ViewerSide other =
-        c.reader == ViewerSide::Viewer ? ViewerSide::Resident : ViewerSide::Viewer;
-    EXPECT_FALSE(
-        ParseViewerMessage(std::string_view(line).substr(0, line.size() - 1), other, error));
-}
 
 using V = ViewerVerb;
 using P = ViewerPane;
@@ -46,224 +17,167 @@ ViewerMessage M(V verb, P pane = P::Info, float left = 0, float top = 0, std::st
 constexpr auto kToViewer = ViewerSide::Viewer;
 constexpr auto kToResident = ViewerSide::Resident;
 
+std::string Frame(std::string_view fields) {
+    return std::to_string(fields.size()) + ":" + std::string(fields) + "\n";
+}
+
+struct RoundTrip {
+    const char* name;
+    ViewerMessage message;
+    ViewerSide reader;
+    const char* fields;
+};
+
+class ViewerMessageRoundTrip : public ::testing::TestWithParam<RoundTrip> {};
+
+TEST_P(ViewerMessageRoundTrip, ReadsBackWhatWasSentByItsSideOnly) {
+    const RoundTrip& c = GetParam();
+    const auto frame = EncodeViewerMessage(c.message);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(*frame, Frame(c.fields));
+    ViewerMessageReader reader(c.reader);
+    const auto read = reader.Feed(*frame);
+    ASSERT_EQ(read.size(), 1u) << reader.Error();
+    EXPECT_EQ(read[0], c.message);
+    EXPECT_FALSE(reader.Failed());
+
+    // The other side refuses it.
+    ViewerMessageReader other(c.reader == kToViewer ? kToResident : kToViewer);
+    EXPECT_TRUE(other.Feed(*frame).empty());
+    EXPECT_TRUE(other.Failed());
+}
+
 INSTANTIATE_TEST_SUITE_P(
     EachMessage, ViewerMessageRoundTrip,
     ::testing::Values(
-        RoundTrip{"Move", M(V::Move, P::Info, 11835.5f, -60, ""), kToViewer, "move 11835.5 -60\n"},
-        RoundTrip{"Show", M(V::Show), kToViewer, "show\n"},
-        RoundTrip{"Hide", M(V::Hide), kToViewer, "hide\n"},
-        RoundTrip{"Topmost", M(V::Topmost), kToViewer, "topmost\n"},
+        RoundTrip{"Move", M(V::Move, P::Info, 11835.5f, -60), kToViewer, "move 11835.5 -60"},
+        RoundTrip{"Show", M(V::Show), kToViewer, "show"},
+        RoundTrip{"Hide", M(V::Hide), kToViewer, "hide"},
+        RoundTrip{"Topmost", M(V::Topmost), kToViewer, "topmost"},
         RoundTrip{"NavigateInfo", M(V::Navigate, P::Info, 0, 0, "http://127.0.0.1:8470/a b?c=é"),
-                  kToViewer, "navigate info http://127.0.0.1:8470/a b?c=é\n"},
+                  kToViewer, "navigate info http://127.0.0.1:8470/a%20b?c=%C3%A9"},
         RoundTrip{"NavigatePub",
                   M(V::Navigate, P::Pub, 0, 0, "http://127.0.0.1:8470/vistela/pub.html"), kToViewer,
-                  "navigate pub http://127.0.0.1:8470/vistela/pub.html\n"},
-        RoundTrip{"Quit", M(V::Quit), kToViewer, "quit\n"},
-        RoundTrip{"Mini", M(V::Mini), kToResident, "mini\n"},
-        RoundTrip{"MenuPub", M(V::Menu, P::Pub), kToResident, "menu pub\n"},
-        RoundTrip{"CompleteInfo", M(V::Complete, P::Info), kToResident, "complete info\n"},
-        RoundTrip{"FailedPub", M(V::Failed, P::Pub), kToResident, "failed pub\n"},
+                  "navigate pub http://127.0.0.1:8470/vistela/pub.html"},
+        // Whatever an address holds stays inside its field: a tab, line ends, a frame's
+        // beginning, the escape sign itself.
+        RoundTrip{"NavigateAddressCarryingMessages",
+                  M(V::Navigate, P::Info, 0, 0, "http://x/\ta\n5:show\n%41 move 0 0"), kToViewer,
+                  "navigate info http://x/%09a%0A5:show%0A%2541%20move%200%200"},
+        RoundTrip{"Quit", M(V::Quit), kToViewer, "quit"},
+        RoundTrip{"Mini", M(V::Mini), kToResident, "mini"},
+        RoundTrip{"MenuPub", M(V::Menu, P::Pub), kToResident, "menu pub"},
+        RoundTrip{"CompleteInfo", M(V::Complete, P::Info), kToResident, "complete info"},
+        RoundTrip{"FailedPub", M(V::Failed, P::Pub), kToResident, "failed pub"},
         RoundTrip{"Address", M(V::Address, P::Info, 0, 0, "http://example.test/followed"),
-                  kToResident, "address http://example.test/followed\n"},
-        RoundTrip{"Activated", M(V::Activated), kToResident, "activated\n"},
-        RoundTrip{"Close", M(V::Close), kToResident, "close\n"},
-        RoundTrip{"Minimized", M(V::Minimized), kToResident, "minimized\n"},
-        RoundTrip{"Restored", M(V::Restored), kToResident, "restored\n"}),
+                  kToResident, "address http://example.test/followed"},
+        RoundTrip{"Activated", M(V::Activated), kToResident, "activated"},
+        RoundTrip{"Close", M(V::Close), kToResident, "close"},
+        RoundTrip{"Minimized", M(V::Minimized), kToResident, "minimized"},
+        RoundTrip{"Restored", M(V::Restored), kToResident, "restored"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ViewerMessageEncoding, MessagesWithoutAValidFormAreNeverSent) {
+    EXPECT_FALSE(EncodeViewerMessage(M(V::Navigate, P::Info, 0, 0, "")));
+    EXPECT_FALSE(EncodeViewerMessage(M(V::Address)));
+    EXPECT_FALSE(EncodeViewerMessage(M(V::Move, P::Info, 1e30f, 0)));
+    // Past the frame's cap once escaped: every blank takes three bytes.
+    EXPECT_FALSE(EncodeViewerMessage(
+        M(V::Navigate, P::Info, 0, 0, "http://x/" + std::string(kMaxViewerMessage / 3, ' '))));
+    EXPECT_TRUE(EncodeViewerMessage(
+        M(V::Navigate, P::Info, 0, 0, "http://x/" + std::string(kMaxViewerMessage / 4, ' '))));
+}
 
 struct Malformed {
     const char* name;
-    const char* line;
+    std::string bytes;  // as they arrive, frame included
     ViewerSide reader;
 };
 
 class MalformedViewerMessage : public ::testing::TestWithParam<Malformed> {};
 
-TEST_P(MalformedViewerMessage, IsRefusedWithAReason) {
-    std::string error;
-    EXPECT_FALSE(ParseViewerMessage(GetParam().line, GetParam().reader, error));
-    EXPECT_FALSE(error.empty());
+// Nothing after a fault is read, not even a well-formed message in the same read.
+TEST_P(MalformedViewerMessage, StopsTheReaderWithAReason) {
+    ViewerMessageReader reader(GetParam().reader);
+    const auto read = reader.Feed(GetParam().bytes + Frame("show") + Frame("mini"));
+    EXPECT_TRUE(read.empty());
+    EXPECT_TRUE(reader.Failed());
+    EXPECT_FALSE(reader.Error().empty());
+    EXPECT_TRUE(reader.Feed(Frame("show") + Frame("mini")).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Lines, MalformedViewerMessage,
-    ::testing::Values(Malformed{"Empty", "", kToViewer},
-                      Malformed{"UnknownVerb", "launch /bin/sh", kToViewer},
-                      Malformed{"VerbInOtherCase", "SHOW", kToViewer},
-                      Malformed{"ArgumentToShow", "show now", kToViewer},
-                      Malformed{"TrailingBlank", "hide ", kToViewer},
-                      Malformed{"MoveOneNumber", "move 12", kToViewer},
-                      Malformed{"MoveThreeNumbers", "move 1 2 3", kToViewer},
-                      Malformed{"MoveNotANumber", "move 1 two", kToViewer},
-                      Malformed{"MoveInfinite", "move inf 0", kToViewer},
-                      Malformed{"MoveFarOff", "move 1e30 0", kToViewer},
-                      Malformed{"NavigateNoPane", "navigate http://x/", kToViewer},
-                      Malformed{"NavigateNoAddress", "navigate info", kToViewer},
-                      Malformed{"NavigateEmptyAddress", "navigate pub ", kToViewer},
-                      Malformed{"ContentNoLength", "content info http://x/", kToViewer},
-                      Malformed{"ContentNoAddress", "content info 12", kToViewer},
-                      Malformed{"ContentNegativeLength", "content info -1 http://x/", kToViewer},
-                      Malformed{"ContentSignedLength", "content info +1 http://x/", kToViewer},
-                      Malformed{"ContentLengthBeyondAnyNumber",
-                                "content info 99999999999999999999999 http://x/", kToViewer},
-                      Malformed{"ContentNoPane", "content 12 http://x/", kToViewer},
-                      Malformed{"ControlCharacter", "navigate info http://x/\r", kToViewer},
-                      Malformed{"NulInAddress", "address http://x/\x01y", kToResident},
-                      Malformed{"CompleteUnknownPane", "complete test", kToResident},
-                      Malformed{"CompleteExtra", "complete info pub", kToResident},
-                      Malformed{"MenuNoPane", "menu", kToResident}),
+    Frames, MalformedViewerMessage,
+    ::testing::Values(
+        // The framing itself.
+        Malformed{"BareLine", "show\n", kToViewer}, Malformed{"NoLength", ":show\n", kToViewer},
+        Malformed{"LeadingZero", "04:show\n", kToViewer},
+        Malformed{"SignedLength", "+4:show\n", kToViewer},
+        Malformed{"LengthBeyondTheCap", std::to_string(kMaxViewerMessage + 1) + ":", kToViewer},
+        Malformed{"LengthOfTooManyDigits", "123456789012:", kToViewer},
+        Malformed{"ShorterThanSaid", "5:show\n", kToViewer},
+        Malformed{"LongerThanSaid", "3:show\n", kToViewer},
+        Malformed{"EmptyFields", "0:\n", kToViewer},
+        // The fields.
+        Malformed{"UnknownVerb", Frame("launch /bin/sh"), kToViewer},
+        Malformed{"VerbInOtherCase", Frame("SHOW"), kToViewer},
+        Malformed{"ArgumentToShow", Frame("show now"), kToViewer},
+        Malformed{"TrailingBlank", Frame("hide "), kToViewer},
+        Malformed{"TwoBlanks", Frame("navigate  info http://x/"), kToViewer},
+        Malformed{"MoveOneNumber", Frame("move 12"), kToViewer},
+        Malformed{"MoveThreeNumbers", Frame("move 1 2 3"), kToViewer},
+        Malformed{"MoveNotANumber", Frame("move 1 two"), kToViewer},
+        Malformed{"MoveInfinite", Frame("move inf 0"), kToViewer},
+        Malformed{"MoveFarOff", Frame("move 1e30 0"), kToViewer},
+        Malformed{"NavigateNoPane", Frame("navigate http://x/"), kToViewer},
+        Malformed{"NavigateNoAddress", Frame("navigate info"), kToViewer},
+        Malformed{"RawTabInAddress", Frame("navigate info http://x/\ty"), kToViewer},
+        Malformed{"RawLineEndInAddress", Frame("navigate info http://x/\ny"), kToViewer},
+        Malformed{"RawUtf8InAddress", Frame("navigate info http://x/\xC3\xA9"), kToViewer},
+        Malformed{"LowerCaseEscape", Frame("navigate info http://x/%0a"), kToViewer},
+        Malformed{"CutEscape", Frame("navigate info http://x/%0"), kToViewer},
+        Malformed{"EscapedLetter", Frame("navigate info http://x/%41"), kToViewer},
+        Malformed{"EscapedPane", Frame("navigate %69nfo http://x/"), kToViewer},
+        Malformed{"NulInAddress", Frame(std::string("address http://x/\0y", 19)), kToResident},
+        Malformed{"CompleteUnknownPane", Frame("complete test"), kToResident},
+        Malformed{"CompleteExtra", Frame("complete info pub"), kToResident},
+        Malformed{"MenuNoPane", Frame("menu"), kToResident}),
     [](const auto& info) { return std::string(info.param.name); });
 
-class ViewerMessageReaderTest : public ::testing::Test {
-protected:
-    std::vector<std::string> logged;
-    ViewerMessageReader reader{ViewerSide::Viewer,
-                               [this](const std::string& text) { logged.push_back(text); }};
-};
-
-TEST_F(ViewerMessageReaderTest, LinesSplitAcrossReadsAndSeveralInOneRead) {
-    EXPECT_TRUE(reader.Feed("sh").empty());
-    auto messages = reader.Feed("ow\nhide\nnavigate info http://127.0.0.1/");
-    ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(messages[0].verb, ViewerVerb::Show);
-    EXPECT_EQ(messages[1].verb, ViewerVerb::Hide);
-    messages = reader.Feed("x\n");
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].url, "http://127.0.0.1/x");
-    EXPECT_TRUE(logged.empty());
+TEST(ViewerMessageReader, FramesSplitAcrossReadsAndSeveralInOneRead) {
+    ViewerMessageReader reader(kToViewer);
+    const std::string navigate = *EncodeViewerMessage(M(V::Navigate, P::Info, 0, 0, "http://h/x"));
+    const std::string bytes = Frame("show") + Frame("hide") + navigate;
+    // Cut everywhere: inside a length, after its colon, inside the fields, before the line end.
+    for (std::size_t cut = 0; cut <= bytes.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        ViewerMessageReader pieces(kToViewer);
+        auto read = pieces.Feed(std::string_view(bytes).substr(0, cut));
+        const auto rest = pieces.Feed(std::string_view(bytes).substr(cut));
+        read.insert(read.end(), rest.begin(), rest.end());
+        ASSERT_EQ(read.size(), 3u) << pieces.Error();
+        EXPECT_EQ(read[0].verb, V::Show);
+        EXPECT_EQ(read[1].verb, V::Hide);
+        EXPECT_EQ(read[2].url, "http://h/x");
+    }
 }
 
-TEST_F(ViewerMessageReaderTest, MalformedLineIsLoggedAndTheNextOneObeyed) {
-    const auto messages = reader.Feed("mini\nshow\n");
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].verb, ViewerVerb::Show);
-    ASSERT_EQ(logged.size(), 1u);
-    EXPECT_NE(logged[0].find("not for this side"), std::string::npos) << logged[0];
+TEST(ViewerMessageReader, MessagesBeforeAFaultAreStillGiven) {
+    ViewerMessageReader reader(kToViewer);
+    const auto read = reader.Feed(Frame("show") + "hide\n" + Frame("topmost"));
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].verb, V::Show);
+    EXPECT_TRUE(reader.Failed());
 }
 
-TEST_F(ViewerMessageReaderTest, OversizedLineIsRefusedWholeEvenInPieces) {
-    const std::string address(kMaxViewerMessage, 'a');
-    // The line's first bytes are a well-formed beginning; its length alone refuses it.
-    EXPECT_TRUE(reader.Feed("navigate info http://" + address.substr(0, 100)).empty());
-    EXPECT_TRUE(reader.Feed(address).empty());
-    const auto messages = reader.Feed(address + "\nshow\n");
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].verb, ViewerVerb::Show);
-    ASSERT_EQ(logged.size(), 1u);
-    EXPECT_NE(logged[0].find("longer than"), std::string::npos) << logged[0];
-}
-
-TEST_F(ViewerMessageReaderTest, LongestMessageIsAccepted) {
+TEST(ViewerMessageReader, LongestAddressIsAccepted) {
     const std::string prefix = "navigate pub ";
-    const std::string address(kMaxViewerMessage - prefix.size() - 1, 'a');
-    const auto messages = reader.Feed(prefix + address + "\n");
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].url, address);
-    EXPECT_TRUE(logged.empty());
+    const std::string address(kMaxViewerMessage - prefix.size(), 'a');
+    ViewerMessageReader reader(kToViewer);
+    const auto read = reader.Feed(Frame(prefix + address));
+    ASSERT_EQ(read.size(), 1u) << reader.Error();
+    EXPECT_EQ(read[0].url, address);
 }
-
-// A page's text: any bytes, line ends and NULs included, exactly as long as announced.
-struct ContentCase {
-    const char* name;
-    ViewerPane pane;
-    std::string text;
-};
-
-class ViewerContentRoundTrip : public ::testing::TestWithParam<ContentCase> {};
-
-TEST_P(ViewerContentRoundTrip, TextArrivesWholeAndTheNextMessageIsObeyed) {
-    const ContentCase& c = GetParam();
-    ViewerMessage sent{ViewerVerb::Content, c.pane};
-    sent.url = "http://127.0.0.1:8470/a b?c=é";
-    sent.text = c.text;
-    const std::string bytes = EncodeViewerMessage(sent) + "show\n";
-    EXPECT_TRUE(bytes.starts_with(std::string("content ") +
-                                  (c.pane == ViewerPane::Info ? "info " : "pub ") +
-                                  std::to_string(c.text.size()) + " " + sent.url + "\n"));
-
-    // Read at once, and in pieces that cut the text and its line anywhere.
-    for (const std::size_t piece : {bytes.size(), std::size_t{1}, std::size_t{7}}) {
-        SCOPED_TRACE(piece);
-        std::vector<std::string> logged;
-        ViewerMessageReader reader(ViewerSide::Viewer,
-                                   [&](const std::string& text) { logged.push_back(text); });
-        std::vector<ViewerMessage> messages;
-        for (std::size_t at = 0; at < bytes.size(); at += piece) {
-            for (ViewerMessage& m : reader.Feed(std::string_view(bytes).substr(at, piece))) {
-                messages.push_back(std::move(m));
-            }
-        }
-        ASSERT_EQ(messages.size(), 2u) << ::testing::PrintToString(logged);
-        EXPECT_EQ(messages[0].verb, ViewerVerb::Content);
-        EXPECT_EQ(messages[0].pane, c.pane);
-        EXPECT_EQ(messages[0].url, sent.url);
-        EXPECT_EQ(messages[0].text, c.text);
-        EXPECT_EQ(messages[1].verb, ViewerVerb::Show);
-        EXPECT_TRUE(logged.empty()) << ::testing::PrintToString(logged);
-    }
-
-    // The resident takes no such command.
-    std::vector<std::string> logged;
-    ViewerMessageReader resident(ViewerSide::Resident,
-                                 [&](const std::string& text) { logged.push_back(text); });
-    for (const ViewerMessage& m : resident.Feed(bytes)) {
-        EXPECT_NE(m.verb, ViewerVerb::Content);
-    }
-    EXPECT_FALSE(logged.empty());
-}
-
-std::string AllBytes() {
-    std::string text;
-    for (int i = 0; i < 256; ++i) text += static_cast<char>(i);
-    return text;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Texts, ViewerContentRoundTrip,
-    ::testing::Values(
-        ContentCase{"Html", ViewerPane::Info, "<html><body><p>d\xC3\xA9j\xC3\xA0 vu</p></body></html>"},
-        ContentCase{"LinesThatLookLikeCommands", ViewerPane::Info,
-                    "<p>\nquit\nnavigate info http://elsewhere/\n\ncontent info 3 http://x/\n"},
-        ContentCase{"EveryByte", ViewerPane::Pub, AllBytes() + AllBytes()},
-        ContentCase{"Empty", ViewerPane::Info, ""},
-        ContentCase{"AtTheCap", ViewerPane::Info, std::string(kPaneTextCap, '\n')}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-// Texts refused whole: their bytes are never read as commands, and the next message is obeyed.
-struct RefusedContent {
-    const char* name;
-    std::string bytes;
-    const char* reason;  // part of the logged text
-};
-
-class RefusedViewerContent : public ::testing::TestWithParam<RefusedContent> {};
-
-TEST_P(RefusedViewerContent, IsLoggedAndReadingGoesOn) {
-    const RefusedContent& c = GetParam();
-    std::vector<std::string> logged;
-    ViewerMessageReader reader(ViewerSide::Viewer,
-                               [&](const std::string& text) { logged.push_back(text); });
-    const auto messages = reader.Feed(c.bytes + "hide\n");
-    ASSERT_EQ(messages.size(), 1u) << ::testing::PrintToString(logged);
-    EXPECT_EQ(messages[0].verb, ViewerVerb::Hide);
-    ASSERT_EQ(logged.size(), 1u) << ::testing::PrintToString(logged);
-    EXPECT_NE(logged[0].find(c.reason), std::string::npos) << logged[0];
-}
-
-std::string OverCap() {
-    const std::string text = std::string(kPaneTextCap, 'a') + "\nquit\n";
-    return "content info " + std::to_string(text.size()) + " http://x/\n" + text + "\n";
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Texts, RefusedViewerContent,
-    ::testing::Values(
-        RefusedContent{"OverTheCap", OverCap(), "longer than"},
-        // Shorter than announced: the line end is not where the length says.
-        RefusedContent{"Short", "content info 6 http://x/\nquit\nshow\n", "announced length"},
-        RefusedContent{"Long", "content info 2 http://x/\nabc\n", "announced length"},
-        RefusedContent{"Garbled", "content info ten http://x/\n", "wrong arguments"}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vistela

@@ -78,7 +78,7 @@ void PrepareDisplay() {
     previousHandler = qInstallMessageHandler(HoldDuringStart);
 }
 
-void DisplayOpened(const std::string& language, const std::string& name) {
+void StartupMessagesDone() {
     qInstallMessageHandler(previousHandler);
     if (platformSetForStart) qunsetenv("QT_QPA_PLATFORM");
     for (const HeldMessage& message : Held()) {
@@ -99,6 +99,11 @@ void DisplayOpened(const std::string& language, const std::string& name) {
         }
     }
     Held().clear();
+    Held().shrink_to_fit();
+}
+
+void DisplayOpened(const std::string& language, const std::string& name) {
+    StartupMessagesDone();
     if (IsWaylandPlatform(FromQt(QGuiApplication::platformName()))) {
         Say(DesktopMessage(DesktopText::WaylandLimits, language, name));
     }

@@ -17,6 +17,11 @@ void PrepareDisplay();
 // error what cannot work when the program runs on Wayland.
 void DisplayOpened(const std::string& language, const std::string& name);
 
+// Once the QApplication exists, in a process that says nothing of the desktop itself (the
+// viewer, whose resident has said it): lets the held-back messages out, and logs to standard
+// error from then on.
+void StartupMessagesDone();
+
 // Loads the toolkit's own translations ("Yes", "No", "OK" of the message boxes, the file
 // dialog) for `language` ("fr"; "en" needs none).
 void LoadToolkitTranslations(const std::string& language);

@@ -50,7 +50,8 @@ void QtTransfer::ExecuteWatched(const WatchedRequest& watched) {
     notModified_ = false;
     validators_ = {};
     readPos_ = 0;
-    conditional_ = !watched.validators.empty();
+    const Validators sent = revalidation_.ToSend(watched.validators, Revalidation::Clock::now());
+    conditional_ = !sent.empty();
 
     const QUrl address(QString::fromStdString(watched.url));
     if (!CanStart(address)) {
@@ -65,12 +66,11 @@ void QtTransfer::ExecuteWatched(const WatchedRequest& watched) {
     }
 
     QNetworkRequest request(address);
-    if (!watched.validators.etag.empty()) {
-        request.setRawHeader("If-None-Match", QByteArray::fromStdString(watched.validators.etag));
+    if (!sent.etag.empty()) {
+        request.setRawHeader("If-None-Match", QByteArray::fromStdString(sent.etag));
     }
-    if (!watched.validators.lastModified.empty()) {
-        request.setRawHeader("If-Modified-Since",
-                             QByteArray::fromStdString(watched.validators.lastModified));
+    if (!sent.lastModified.empty()) {
+        request.setRawHeader("If-Modified-Since", QByteArray::fromStdString(sent.lastModified));
     }
     QNetworkReply* reply = manager_.get(request);
     // The network layer stops reading from the server while this much waits to be compared.
@@ -131,8 +131,11 @@ void QtTransfer::Finish(QNetworkReply* reply) {
     const bool redirectNotFollowed =
         status >= 300 && status < 400 && !notModified &&
         reply->attribute(QNetworkRequest::RedirectionTargetAttribute).isValid();
+    // No page is empty: a 204, an empty body, or a chunked body the network layer could not
+    // read (it ends those as empty) is no answer.
+    const bool empty = !notModified && answer_.Size() == 0;
     const bool ok = reply->error() == QNetworkReply::NoError && status < 400 &&
-                    !redirectNotFollowed && !unaskedNotModified &&
+                    !redirectNotFollowed && !unaskedNotModified && !empty &&
                     (notModified || FramingHolds(reply));
     if (!ok) {
         Fail();
@@ -149,6 +152,7 @@ void QtTransfer::Finish(QNetworkReply* reply) {
         answer_.End();
     }
     notModified_ = notModified;
+    revalidation_.Answered(notModified, Revalidation::Clock::now());
     validators_.etag = reply->rawHeader("ETag").toStdString();
     validators_.lastModified = reply->rawHeader("Last-Modified").toStdString();
     Report(kStateResponseCompleted);
@@ -185,7 +189,8 @@ std::string QtTransfer::GetChunk(int size) {
         readPos_ = 0;
         return {};
     }
-    const std::string_view piece = FirstChars(text.substr(readPos_), static_cast<std::size_t>(size));
+    const std::string_view piece =
+        FirstChars(text.substr(readPos_), static_cast<std::size_t>(size));
     readPos_ += piece.size();
     return std::string(piece);
 }

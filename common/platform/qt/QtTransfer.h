@@ -9,6 +9,7 @@
 #include <chrono>
 
 #include "common/ArrivingAnswer.h"
+#include "common/Revalidation.h"
 #include "common/platform/Transfer.h"
 
 class QNetworkReply;
@@ -17,7 +18,10 @@ namespace vistela {
 
 // One GET at a time. Execute while a request is still running drops that request silently (no
 // state is reported for it) and starts the new one. A request that runs past the deadline,
-// whose body grows past the size cap or does not match its own framing fails with state 11.
+// whose body grows past the size cap or does not match its own framing fails with state 11;
+// so does an empty answer (a 204, or a body of no bytes): no page is empty, and a network
+// layer ends a broken chunked body that way. The kept version is named by its ETag alone when
+// it has one, and after an hour of 304 answers (or five in a row) not at all (Revalidation).
 // The answer is compared with the kept text as it arrives; the network layer buffers at most
 // kReadBufferSize ahead of it.
 class QtTransfer final : public QObject, public Transfer {
@@ -55,12 +59,13 @@ private:
     qsizetype sizeCap_ = kDefaultSizeCap;
     TransferListener* listener_ = nullptr;
     bool executing_ = false;
-    quint64 generation_ = 0;  // counts Execute calls; a queued report of an older one is dropped
+    quint64 generation_ = 0;    // counts Execute calls; a queued report of an older one is dropped
     bool conditional_ = false;  // validators were sent with the running request
-    ArrivingAnswer answer_;     // the answer, compared with the kept text
+    Revalidation revalidation_;
+    ArrivingAnswer answer_;  // the answer, compared with the kept text
     bool notModified_ = false;
-    Validators validators_;        // of the completed answer
-    std::size_t readPos_ = 0;      // bytes of the answer already handed out by GetChunk
+    Validators validators_;    // of the completed answer
+    std::size_t readPos_ = 0;  // bytes of the answer already handed out by GetChunk
 };
 
 }  // namespace vistela
