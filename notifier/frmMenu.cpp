@@ -14,6 +14,8 @@
 #include <QTimer>
 
 #include "common/BuildSettings.h"
+#include "common/Paths.h"
+#include "common/SiteAddress.h"
 #include "common/Twips.h"
 #include "common/platform/System.h"
 #include "common/platform/qt/DevicePixels.h"
@@ -54,6 +56,11 @@ frmMenu::frmMenu(const std::string& executablePath, Dialogs& dialogs, Launcher& 
 
     inet_ = new QtTransfer(this);
     inet_->setObjectName(QStringLiteral("Inet1"));
+    // Without a maker's server, the vendor page and the sample pages are files of the site
+    // installed with Vistela: the transfer reads those, and no other file.
+    const std::string site = SiteBase(
+        Utf8FromPath(PathFromUtf8(executablePath).parent_path()));
+    inet_->AllowLocalFolder(ToQt(LocalSiteFolder(site)));
     tray_ = new QtTray(this, this);
     viewer_ = new ViewerLink(ToQt(viewerProgram), *this, this);
     logic_ = std::make_unique<Notifier>(NotifierPorts{*this, *tray_, *inet_, viewer_->InfoPane(),
@@ -206,12 +213,13 @@ void frmMenu::EndProcess() {
 void frmMenu::PrepareConfiguration(const std::string& infoUrl) {
     if (!config_) {
         const ExecutableInfo& exe = logic_->Executable();
+        const std::string site = SiteBase(exe.folder);
         ConfigContext context{exe.folder,
                               exe.name,
                               logic_->Settings().CurrentLanguage,
-                              build::SampleServerUrl(),
+                              site,
                               std::string(build::kOrderMailbox),
-                              build::PaymentPageUrl(),
+                              PaymentPageUrl(site),
                               sys::LocalBuildBase()};
         // A window of its own, without an owner; closing it discards it. It holds a test
         // pane, so it comes with the engine's library.
