@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "common/BuildSettings.h"
 #include "common/Paths.h"
 #include "common/UserStore.h"
 #include "common/modRegistre.h"
@@ -51,6 +52,31 @@ Text TextOf(DesktopText text) {
                 "%1 est déjà lancé pour cet utilisateur mais ne répond pas ; ce lancement "
                 "s'arrête.",
                 "%1 already runs for this user but does not answer; this start ends."};
+        case DesktopText::Usage:
+            return {
+                "Utilisation : %1 [--help | --version]\n"
+                "%1 surveille une page web depuis la zone de notification et l'affiche\n"
+                "dans une petite fenêtre quand son texte change. Ses réglages : Param.ini\n"
+                "à côté de l'exécutable, puis ~/.config/Orvanti/Vistela/Settings.reg.\n"
+                "Un seul %1 tourne par exécutable et par utilisateur : le relancer\n"
+                "affiche sa fenêtre.\n"
+                "\n"
+                "  --help     affiche cette aide et s'arrête\n"
+                "  --version  affiche la version et s'arrête\n"
+                "\n"
+                "Tout autre argument est ignoré. Voir aussi : man Vistela",
+                "Usage: %1 [--help | --version]\n"
+                "%1 watches a web page from the system tray and shows it in a small\n"
+                "window when its text changes. Its settings: Param.ini beside the\n"
+                "executable, then ~/.config/Orvanti/Vistela/Settings.reg.\n"
+                "One %1 runs per executable and user: starting it again shows its window.\n"
+                "\n"
+                "  --help     shows this help and ends\n"
+                "  --version  shows the version and ends\n"
+                "\n"
+                "Any other argument is ignored. See also: man Vistela"};
+        case DesktopText::Version:
+            return {"%1, version %2", "%1, version %2"};
     }
     return {};
 }
@@ -66,6 +92,21 @@ std::string DesktopMessage(DesktopText text, const std::string& language, const 
         result.replace(at, marker.size(), name);
     }
     return result;
+}
+
+std::optional<std::string> CommandLineAnswer(const std::vector<std::string>& arguments,
+                                             const std::string& language,
+                                             const std::string& name) {
+    for (const std::string& argument : arguments) {
+        if (argument == "--help") return DesktopMessage(DesktopText::Usage, language, name) + "\n";
+        if (argument == "--version") {
+            std::string text = DesktopMessage(DesktopText::Version, language, name);
+            // The last "%2": the name that came in before it may hold one too.
+            text.replace(text.rfind("%2"), 2, build::kVersionShown);
+            return text + "\n";
+        }
+    }
+    return std::nullopt;
 }
 
 std::string ConfiguredLanguage(const std::string& executablePath) {

@@ -3,7 +3,9 @@
 // and the choice of the display it runs on.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace vistela {
 
@@ -13,11 +15,20 @@ enum class DesktopText {
     NoTrayHost,       // no tray to show the icon in (yet)
     NoTrayHostTitle,  // title of the desktop notification saying so
     NoAnswer,         // another start of the same notifier holds its lock but does not answer
+    Usage,            // what --help prints
+    Version,          // what --version prints ("%2": the product's version)
 };
 
 // The text in `language`: French for "fr", English otherwise. "%1" in a text stands for the
 // notifier's name.
 std::string DesktopMessage(DesktopText text, const std::string& language, const std::string& name);
+
+// What the program prints for its command line, or nothing when it is to start as always: the
+// text of the first "--help" or "--version" among the arguments (program name excluded), with
+// a line end. Every other argument is ignored, as it always was.
+std::optional<std::string> CommandLineAnswer(const std::vector<std::string>& arguments,
+                                             const std::string& language,
+                                             const std::string& name);
 
 // The language the notifier of `executablePath` is configured in, read as its start-up reads
 // it (Param.ini beside it, then the user's store, then "en").
