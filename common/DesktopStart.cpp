@@ -52,6 +52,22 @@ Text TextOf(DesktopText text) {
                 "%1 est déjà lancé pour cet utilisateur mais ne répond pas ; ce lancement "
                 "s'arrête.",
                 "%1 already runs for this user but does not answer; this start ends."};
+        case DesktopText::NoBrowser:
+            return {
+                "%1 ne trouve aucun navigateur web pour ouvrir cette page. Installez-en un "
+                "(par exemple le paquet firefox-esr) ou choisissez celui du bureau "
+                "(xdg-settings set default-web-browser NAVIGATEUR.desktop).",
+                "%1 finds no web browser to open this page. Install one (the firefox-esr "
+                "package, say) or choose the desktop's (xdg-settings set default-web-browser "
+                "BROWSER.desktop)."};
+        case DesktopText::NoMailProgram:
+            return {
+                "%1 ne trouve aucun programme de messagerie pour écrire ce message. "
+                "Installez-en un (par exemple le paquet thunderbird) ou choisissez celui du "
+                "bureau (xdg-mime default PROGRAMME.desktop x-scheme-handler/mailto).",
+                "%1 finds no e-mail program to write this message. Install one (the "
+                "thunderbird package, say) or choose the desktop's (xdg-mime default "
+                "PROGRAM.desktop x-scheme-handler/mailto)."};
         case DesktopText::Usage:
             return {
                 "Utilisation : %1 [--help | --version]\n"

@@ -15,6 +15,8 @@ enum class DesktopText {
     NoTrayHost,       // no tray to show the icon in (yet)
     NoTrayHostTitle,  // title of the desktop notification saying so
     NoAnswer,         // another start of the same notifier holds its lock but does not answer
+    NoBrowser,        // no program opens a web address (button, menu entry, link)
+    NoMailProgram,    // no program opens a mailto: address
     Usage,            // what --help prints
     Version,          // what --version prints ("%2": the product's version)
 };

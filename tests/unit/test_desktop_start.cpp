@@ -51,7 +51,8 @@ TEST(DesktopStart, MessagesNameTheNotifierInFrenchOrElseEnglish) {
     EXPECT_NE(notice.find("start %1%1 again"), std::string::npos);
     for (const DesktopText text :
          {DesktopText::NoDisplay, DesktopText::WaylandLimits, DesktopText::NoTrayHost,
-          DesktopText::NoTrayHostTitle, DesktopText::NoAnswer}) {
+          DesktopText::NoTrayHostTitle, DesktopText::NoAnswer, DesktopText::NoBrowser,
+          DesktopText::NoMailProgram}) {
         const std::string french = DesktopMessage(text, "fr", "X");
         const std::string english = DesktopMessage(text, "en", "X");
         EXPECT_FALSE(french.empty());
