@@ -157,17 +157,18 @@ xdg-open "https://127.0.0.1:1/probe" >"$E2E_TMP/xdg-open.log" 2>&1 &&
     e2e_fail "xdg-open still finds a handler on this system: $(cat "$E2E_TMP/xdg-open.log")"
 # no_handler WHAT EXPECTED LEFT TOP WIDTH HEIGHT: clicks the button and reads its box.
 no_handler() {
-    local what=$1 expected=$2 box
+    local what=$1 expected=$2 box text
     shift 2
     click_control "$@"
     e2e_await 30 "a box titled \"Vistela\" saying there is no $what" e2e_dialog_shown Vistela
     box=$E2E_FOUND
     e2e_dialog_text "$box" || e2e_fail "no readable text in the box $box"
-    [[ $E2E_FOUND == "$expected"* ]] ||
-        e2e_fail "without a $what the box reads \"$E2E_FOUND\", expected \"$expected...\""
+    text=$E2E_FOUND
+    [[ $text == "$expected"* ]] ||
+        e2e_fail "without a $what the box reads \"$text\", expected \"$expected...\""
     e2e_keys Return
     e2e_await 20 "Return (OK) to close the message box" e2e_dialog_closed "$box"
-    e2e_log "ok: without a $what, \"$E2E_FOUND\""
+    e2e_log "ok: without a $what, \"$text\""
 }
 no_handler "mail program" "Vistela finds no e-mail program to write this message." \
     5040 3195 2775 855
