@@ -84,8 +84,10 @@ TEST_F(InstalledSite, FoundBesideTheExecutableAsAnInstalledTreeKeepsIt) {
     ASSERT_FALSE(folders.empty());
     EXPECT_EQ(folders.front(), Utf8FromPath(site));
     EXPECT_EQ(InstalledSiteBase(Bin()), FileAddress(Utf8FromPath(site)));
+#ifndef _WIN32
     // The packaged site is looked for too, for copies in folders of their own.
     EXPECT_NE(std::find(folders.begin(), folders.end(), "/usr/share/vistela/site"), folders.end());
+#endif
 }
 
 TEST_F(InstalledSite, AFolderWithoutTheVendorPageIsPassedOver) {
