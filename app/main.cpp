@@ -90,12 +90,13 @@ int main(int argc, char** argv) {
         return RunViewer(argc, argv, *channel);
     }
     // --help and --version answer on standard output and end, without a display.
-    const std::string executable = vistela::sys::RunningExecutablePath();
-    if (const auto answer = vistela::CommandLineAnswer(
-            std::vector<std::string>(argv + std::min(argc, 1), argv + argc),
-            vistela::ConfiguredLanguage(executable),
-            vistela::DescribeExecutable(executable).name)) {
-        std::fputs(answer->c_str(), stdout);
+    if (const auto request = vistela::CommandLineRequest(
+            std::vector<std::string>(argv + std::min(argc, 1), argv + argc))) {
+        const std::string executable = vistela::sys::RunningExecutablePath();
+        const std::string answer =
+            vistela::CommandLineAnswer(*request, vistela::ConfiguredLanguage(executable),
+                                       vistela::DescribeExecutable(executable).name);
+        std::fputs(answer.c_str(), stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
     return RunResident(argc, argv);

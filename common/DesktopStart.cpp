@@ -110,19 +110,21 @@ std::string DesktopMessage(DesktopText text, const std::string& language, const 
     return result;
 }
 
-std::optional<std::string> CommandLineAnswer(const std::vector<std::string>& arguments,
-                                             const std::string& language,
-                                             const std::string& name) {
+std::optional<DesktopText> CommandLineRequest(const std::vector<std::string>& arguments) {
     for (const std::string& argument : arguments) {
-        if (argument == "--help") return DesktopMessage(DesktopText::Usage, language, name) + "\n";
-        if (argument == "--version") {
-            std::string text = DesktopMessage(DesktopText::Version, language, name);
-            // The last "%2": the name that came in before it may hold one too.
-            text.replace(text.rfind("%2"), 2, build::kVersionShown);
-            return text + "\n";
-        }
+        if (argument == "--help") return DesktopText::Usage;
+        if (argument == "--version") return DesktopText::Version;
     }
     return std::nullopt;
+}
+
+std::string CommandLineAnswer(DesktopText request, const std::string& language,
+                              const std::string& name) {
+    std::string text = DesktopMessage(request, language, name);
+    // The last "%2": the name that came in before it may hold one too.
+    const std::size_t version = text.rfind("%2");
+    if (version != std::string::npos) text.replace(version, 2, build::kVersionShown);
+    return text + "\n";
 }
 
 std::string ConfiguredLanguage(const std::string& executablePath) {

@@ -25,12 +25,14 @@ enum class DesktopText {
 // notifier's name.
 std::string DesktopMessage(DesktopText text, const std::string& language, const std::string& name);
 
-// What the program prints for its command line, or nothing when it is to start as always: the
-// text of the first "--help" or "--version" among the arguments (program name excluded), with
-// a line end. Every other argument is ignored, as it always was.
-std::optional<std::string> CommandLineAnswer(const std::vector<std::string>& arguments,
-                                             const std::string& language,
-                                             const std::string& name);
+// What the command line asks the program to print instead of starting: the first "--help"
+// (Usage) or "--version" (Version) among the arguments (program name excluded), or nothing.
+// Every other argument is ignored, as it always was.
+std::optional<DesktopText> CommandLineRequest(const std::vector<std::string>& arguments);
+
+// The text printed for Usage or Version, with its line end.
+std::string CommandLineAnswer(DesktopText request, const std::string& language,
+                              const std::string& name);
 
 // The language the notifier of `executablePath` is configured in, read as its start-up reads
 // it (Param.ini beside it, then the user's store, then "en").

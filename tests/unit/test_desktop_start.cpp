@@ -2,6 +2,7 @@
 // The display choice, and the start-up messages in the configured language.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,8 +65,11 @@ TEST(DesktopStart, MessagesNameTheNotifierInFrenchOrElseEnglish) {
 
 TEST(DesktopStart, HelpAndVersionAnswerAndEveryOtherArgumentIsIgnored) {
     using Args = std::vector<std::string>;
-    const auto answer = [](const Args& args, const std::string& language = "en") {
-        return CommandLineAnswer(args, language, "Meteo");
+    const auto answer = [](const Args& args,
+                           const std::string& language = "en") -> std::optional<std::string> {
+        const auto request = CommandLineRequest(args);
+        if (!request) return std::nullopt;
+        return CommandLineAnswer(*request, language, "Meteo");
     };
     EXPECT_FALSE(answer({}));
     for (const Args& args : {Args{"-h"}, Args{"help"}, Args{"--HELP"}, Args{"--help=1"},
@@ -77,7 +81,7 @@ TEST(DesktopStart, HelpAndVersionAnswerAndEveryOtherArgumentIsIgnored) {
     EXPECT_EQ(answer({"x", "--version", "--help"}), "Meteo, version 2.00\n");
     EXPECT_EQ(answer({"x", "--help", "--version"}), answer({"--help"}));
     // A name that looks like the version's place holder stays as it is.
-    EXPECT_EQ(CommandLineAnswer({"--version"}, "fr", "%2"), "%2, version 2.00\n");
+    EXPECT_EQ(CommandLineAnswer(DesktopText::Version, "fr", "%2"), "%2, version 2.00\n");
 
     const std::string english = *answer({"--help"});
     const std::string french = *answer({"--help"}, "fr");
