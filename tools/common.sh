@@ -37,7 +37,7 @@ install_packages() {
 
 # The loopback site server that the demo and the tests start: the build asks it for the
 # maker's pages, where a build for users reads the installed site.
-readonly demo_site=http://127.0.0.1:8470
+demo_site=http://127.0.0.1:8470
 
 # configure_and_build ON|OFF: builds Vistela and its tools, with the test suites or without,
 # talking to the loopback site server.

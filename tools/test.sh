@@ -17,9 +17,6 @@ run_tmp=$(mktemp -d "${TMPDIR:-/tmp}/vistela-test-run.XXXXXX")
 trap 'rm -rf "$run_tmp"' EXIT
 export TMPDIR="$run_tmp"
 
-configure_and_build ON
-
-
 passed=0
 failed=0
 summary=()
@@ -59,6 +56,8 @@ run_ctest() {
     ctest --output-on-failure --timeout 900 --parallel "$(nproc)" "$@"
 }
 
+# Vistela with its test suites: a build that fails fails the ctest step too, not the others.
+step build configure_and_build ON
 # The Windows side: the Qt-free part cross-compiled with mingw-w64, its unit tests under Wine.
 step Wine test_windows
 step ctest run_ctest "$@"
