@@ -137,7 +137,8 @@ fi
 ok "the package depends on what the executable loads: $depends"
 
 # ---- lintian
-lintian --fail-on error "$deb" >"$tmp/lintian.log" 2>&1 ||
+# lintian keeps its own temporary files (its ELF cache) in the test's folder.
+TMPDIR="$tmp" lintian --fail-on error "$deb" >"$tmp/lintian.log" 2>&1 ||
     { cat "$tmp/lintian.log" >&2; fail "lintian reports errors"; }
 grep -q '^E: ' "$tmp/lintian.log" && { cat "$tmp/lintian.log" >&2; fail "lintian reports errors"; }
 ok "lintian reports no error ($(grep -c '^[WI]: ' "$tmp/lintian.log" || true) warnings and notes)"
