@@ -2,9 +2,9 @@
 // Pick lists named by their labels for screen readers, with the shown item readable.
 #include "builder/PickList.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QAbstractItemView>
 #include <QComboBox>
 #include <QItemSelectionModel>
 
@@ -88,8 +88,8 @@ QAccessibleInterface* PickListAccessibleFactory(const QString& className, QObjec
 void SelectShownItem(QComboBox* list) {
     QItemSelectionModel* selection = list->view()->selectionModel();
     if (selection == nullptr) return;
-    const QModelIndex shown = list->model()->index(list->currentIndex(), list->modelColumn(),
-                                                   list->rootModelIndex());
+    const QModelIndex shown =
+        list->model()->index(list->currentIndex(), list->modelColumn(), list->rootModelIndex());
     if (shown.isValid()) {
         selection->setCurrentIndex(shown, QItemSelectionModel::ClearAndSelect);
     } else {

@@ -233,8 +233,9 @@ RegFileStore::RegFileStore(const std::string& path) {
         // Written by hand, the first line is the easiest to forget; without it nothing of the
         // file is taken, which the user would otherwise never learn.
         sys::ReportIgnoredSettingsFile(
-            path, "does not begin with the line \"Windows Registry Editor Version 5.00\" (or "
-                  "\"REGEDIT4\")");
+            path,
+            "does not begin with the line \"Windows Registry Editor Version 5.00\" (or "
+            "\"REGEDIT4\")");
     }
     if (!ops) return;
 

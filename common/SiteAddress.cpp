@@ -111,8 +111,8 @@ std::string FileAddress(const std::string& folder) {
     for (const char c : folder) {
         const auto byte = static_cast<unsigned char>(c);
         const bool plain = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
-                           (byte >= '0' && byte <= '9') || std::string_view("-._~/:").find(c) !=
-                                                              std::string_view::npos;
+                           (byte >= '0' && byte <= '9') ||
+                           std::string_view("-._~/:").find(c) != std::string_view::npos;
         if (plain) {
             address += c;
         } else if (c == '\\') {

@@ -35,9 +35,15 @@ std::string SitePage(std::string_view siteBase, std::string_view path);
 std::string FileAddress(const std::string& folder);
 
 // The vendor page: requested at every start, and the fallback info page.
-inline std::string VendorPageUrl(std::string_view site) { return SitePage(site, "/vistela.php"); }
+inline std::string VendorPageUrl(std::string_view site) {
+    return SitePage(site, "/vistela.php");
+}
 // Common beginning of the advertising pages: ".html", "corse.html", "perso.html" follow.
-inline std::string AdBaseUrl(std::string_view site) { return std::string(site) + "/vistela/pub"; }
-inline std::string PaymentPageUrl(std::string_view site) { return SitePage(site, "/page20.php"); }
+inline std::string AdBaseUrl(std::string_view site) {
+    return std::string(site) + "/vistela/pub";
+}
+inline std::string PaymentPageUrl(std::string_view site) {
+    return SitePage(site, "/page20.php");
+}
 
 }  // namespace vistela

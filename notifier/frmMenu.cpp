@@ -58,8 +58,7 @@ frmMenu::frmMenu(const std::string& executablePath, Dialogs& dialogs, Launcher& 
     inet_->setObjectName(QStringLiteral("Inet1"));
     // Without a maker's server, the vendor page and the sample pages are files of the site
     // installed with Vistela: the transfer reads those, and no other file.
-    const std::string site = SiteBase(
-        Utf8FromPath(PathFromUtf8(executablePath).parent_path()));
+    const std::string site = SiteBase(Utf8FromPath(PathFromUtf8(executablePath).parent_path()));
     inet_->AllowLocalFolder(ToQt(LocalSiteFolder(site)));
     tray_ = new QtTray(this, this);
     viewer_ = new ViewerLink(ToQt(viewerProgram), *this, this);

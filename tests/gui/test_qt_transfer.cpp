@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "common/Convert.h"
-#include "common/platform/qt/QtTransfer.h"
 #include "common/platform/qt/QtText.h"
+#include "common/platform/qt/QtTransfer.h"
 #include "common/platform/qt/QtWake.h"
 #include "support/SiteServer.h"
 #include "support/Wait.h"
@@ -173,8 +173,8 @@ TEST_F(QtTransferTest, FilesOfTheAllowedFolderAloneAreRead) {
          "<p>ad</p>"},
         {"a missing page", address(site + QStringLiteral("/none.html")), 11, ""},
         {"a file beside the folder", address(root.path() + QStringLiteral("/secret.txt")), 11, ""},
-        {"a path climbing out", FromQt(QUrl::fromLocalFile(site).toString()) + "/../secret.txt",
-         11, ""},
+        {"a path climbing out", FromQt(QUrl::fromLocalFile(site).toString()) + "/../secret.txt", 11,
+         ""},
         {"a link out of the folder", address(site + QStringLiteral("/link.html")), 11, ""},
         {"the folder itself", address(site), 11, ""},
         {"a web page sent on to the folder", server.Url("/to-site"), 11, ""},
@@ -261,10 +261,11 @@ TEST_F(QtTransferTest, ServerAnswers304ToTheRightValidatorOnly) {
     const QString tag = QString::fromStdString(version.etag);
     const QString modified = QString::fromStdString(version.lastModified);
     // The version is honoured; then a server that sends another page under the same version.
-    ASSERT_TRUE(server.Queue("answer", {{"path", "/news"}, {"etag", tag}, {"modified", modified},
-                                        {"times", "2"}}, "news 1"));
-    ASSERT_TRUE(server.Queue("answer", {{"path", "/news"}, {"etag", tag}, {"honour", "0"}},
-                             "news 2"));
+    ASSERT_TRUE(server.Queue(
+        "answer", {{"path", "/news"}, {"etag", tag}, {"modified", modified}, {"times", "2"}},
+        "news 1"));
+    ASSERT_TRUE(
+        server.Queue("answer", {{"path", "/news"}, {"etag", tag}, {"honour", "0"}}, "news 2"));
     const std::string kept = "news 1";
     const struct {
         const char* name;

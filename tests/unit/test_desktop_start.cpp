@@ -72,8 +72,8 @@ TEST(DesktopStart, HelpAndVersionAnswerAndEveryOtherArgumentIsIgnored) {
         return CommandLineAnswer(*request, language, "Meteo");
     };
     EXPECT_FALSE(answer({}));
-    for (const Args& args : {Args{"-h"}, Args{"help"}, Args{"--HELP"}, Args{"--help=1"},
-                             Args{"-v"}, Args{"page.html"}, Args{"--"}, Args{""}}) {
+    for (const Args& args : {Args{"-h"}, Args{"help"}, Args{"--HELP"}, Args{"--help=1"}, Args{"-v"},
+                             Args{"page.html"}, Args{"--"}, Args{""}}) {
         EXPECT_FALSE(answer(args)) << args.front();
     }
     EXPECT_EQ(answer({"--version"}), "Meteo, version 2.00\n");

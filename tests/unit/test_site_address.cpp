@@ -26,9 +26,12 @@ TEST(SiteAddress, ServerPagesKeepTheirNamesAndFilesAreHtml) {
     const Case cases[] = {
         {"http://127.0.0.1:8470", "/vistela.php", "http://127.0.0.1:8470/vistela.php"},
         {"https://orvanti.example", "/page20.php", "https://orvanti.example/page20.php"},
-        {"file:///usr/share/vistela/site", "/vistela.php", "file:///usr/share/vistela/site/vistela.html"},
-        {"file:///usr/share/vistela/site", "/bourse.php", "file:///usr/share/vistela/site/bourse.html"},
-        {"file:///usr/share/vistela/site", "/meteo.html", "file:///usr/share/vistela/site/meteo.html"},
+        {"file:///usr/share/vistela/site", "/vistela.php",
+         "file:///usr/share/vistela/site/vistela.html"},
+        {"file:///usr/share/vistela/site", "/bourse.php",
+         "file:///usr/share/vistela/site/bourse.html"},
+        {"file:///usr/share/vistela/site", "/meteo.html",
+         "file:///usr/share/vistela/site/meteo.html"},
         // Only the name's end: a folder or a query is no page name.
         {"file:///opt/a.php/site", "/meteo.html", "file:///opt/a.php/site/meteo.html"},
     };

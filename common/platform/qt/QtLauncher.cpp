@@ -12,9 +12,9 @@
 #include <cstdio>
 
 #include "common/DesktopStart.h"
+#include "common/platform/System.h"
 #include "common/platform/qt/QtDialogs.h"
 #include "common/platform/qt/QtText.h"
-#include "common/platform/System.h"
 
 namespace vistela {
 namespace {
@@ -46,14 +46,14 @@ bool OpenWithXdgOpen(const std::string& address) {
                            QString::fromLatin1(QByteArray::fromStdString(address))});
     process->setProcessChannelMode(QProcess::ForwardedChannels);
     process->setStandardInputFile(QProcess::nullDevice());
-    QObject::connect(process, &QProcess::finished, process,
-                     [process, address](int status, QProcess::ExitStatus how) {
-                         if (how == QProcess::NormalExit &&
-                             (status == kNoMethod || status == kActionFailed)) {
-                             ReportNoHandler(address);
-                         }
-                         process->deleteLater();
-                     });
+    QObject::connect(
+        process, &QProcess::finished, process,
+        [process, address](int status, QProcess::ExitStatus how) {
+            if (how == QProcess::NormalExit && (status == kNoMethod || status == kActionFailed)) {
+                ReportNoHandler(address);
+            }
+            process->deleteLater();
+        });
     QObject::connect(process, &QProcess::errorOccurred, process,
                      [process, address](QProcess::ProcessError error) {
                          if (error != QProcess::FailedToStart) return;
