@@ -11,7 +11,8 @@
 #
 # usage: test_package.sh <build-folder>
 # Needs cmake, cpack, dpkg, dpkg-deb, desktop-file-validate, appstreamcli and lintian, and what
-# lib.sh needs (E2E_XSELECTION, E2E_XCOLOURS: the probes).
+# lib.sh needs (E2E_XSELECTION, E2E_XCOLOURS: the probes). E2E_BUILD_JOBS: the jobs of that build
+# (default 4).
 set -u
 
 # shellcheck source-path=SCRIPTDIR
@@ -45,7 +46,9 @@ generator=$(sed -n 's/^CMAKE_GENERATOR:INTERNAL=//p' "$build/CMakeCache.txt")
 cmake -S "$source_dir" -B "$offline" -G "${generator:-Ninja}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DVISTELA_BUILD_TESTS=OFF -DVISTELA_SITE= >"$tmp/configure.log" 2>&1 ||
     { cat "$tmp/configure.log" >&2; fail "the build without a maker's server does not configure"; }
-cmake --build "$offline" --parallel >"$tmp/build.log" 2>&1 ||
+# As many jobs as ctest sets aside for this test (its PROCESSORS), so that the tests running
+# beside it keep their share of the machine.
+cmake --build "$offline" --parallel "${E2E_BUILD_JOBS:-4}" >"$tmp/build.log" 2>&1 ||
     { tail -n 40 "$tmp/build.log" >&2; fail "the build without a maker's server does not build"; }
 ok "built Vistela without a maker's server in $offline"
 cpack --config "$offline/CPackConfig.cmake" -G DEB -B "$tmp/out" >"$tmp/cpack.log" 2>&1 ||
