@@ -9,7 +9,7 @@ build="${VISTELA_BUILD_DIR:-$top/build}"
 # installed yet.
 missing_packages() {
     local package status
-    for package in $(cat "$@" | grep -v '^#'); do
+    for package in $(grep -hv '^#' "$@"); do
         status=$(dpkg-query -W -f='${db:Status-Abbrev}' "$package" 2>/dev/null || true)
         [[ $status == ii* ]] || echo "$package"
     done

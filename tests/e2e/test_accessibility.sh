@@ -17,7 +17,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib_builder.sh"
 
 e2e_args "$@"
 readonly START_LIMIT=90
-readonly PROBE="$(dirname "${BASH_SOURCE[0]}")/atspi_probe.py"
+PROBE="$(dirname "${BASH_SOURCE[0]}")/atspi_probe.py"
+readonly PROBE
 launcher=/usr/libexec/at-spi-bus-launcher
 
 e2e_init

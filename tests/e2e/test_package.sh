@@ -189,7 +189,7 @@ vendor_and_ad_painted() {
     read -r id x y w h _ <<<"$E2E_FOUND"
     pub_top=$((PUB_TOP * DPI / 1440))
     upper=$(region_colours "$x" "$y" "$w" "$pub_top") || { echo "upper pane: $upper" && return 1; }
-    grep -q '^0f5c6e ' <<<"$upper" && grep -q '^f4f8f9 ' <<<"$upper" ||
+    { grep -q '^0f5c6e ' <<<"$upper" && grep -q '^f4f8f9 ' <<<"$upper"; } ||
         { echo "upper pane without the vendor page's colours: $upper" && return 1; }
     lower=$(region_colours "$x" $((y + pub_top)) "$w" $((h - pub_top))) ||
         { echo "lower pane: $lower" && return 1; }
