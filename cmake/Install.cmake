@@ -50,6 +50,21 @@ if(VISTELA_SITE STREQUAL "")
             VERBATIM)
         list(APPEND _site_staged ${_staged})
     endforeach()
+    # The payment page once per product and language: the order buttons open these.
+    foreach(_variant IN ITEMS 1-fr 1-en 2-fr 2-en)
+        string(REPLACE "-" ";" _parts ${_variant})
+        list(GET _parts 0 _product)
+        list(GET _parts 1 _language)
+        set(_staged ${VISTELA_SITE_BUILD_DIR}/page20-${_variant}.html)
+        add_custom_command(OUTPUT ${_staged}
+            COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR}/site/page20.php
+                    -DOUTPUT=${_staged} -DPRODUCT=${_product} -DLANG=${_language}
+                    -P ${PROJECT_SOURCE_DIR}/cmake/SitePageVariant.cmake
+            DEPENDS ${PROJECT_SOURCE_DIR}/site/page20.php
+                    ${PROJECT_SOURCE_DIR}/cmake/SitePageVariant.cmake
+            VERBATIM)
+        list(APPEND _site_staged ${_staged})
+    endforeach()
     add_custom_target(vistela_site ALL DEPENDS ${_site_staged})
     install(DIRECTORY ${VISTELA_SITE_BUILD_DIR}/ DESTINATION ${VISTELA_SITE_DIR})
 endif()

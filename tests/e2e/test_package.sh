@@ -67,6 +67,8 @@ expected=(
     usr/bin/Vistela usr/lib/vistela/plugins/libvistela_engine.so
     usr/share/vistela/meteo.ico usr/share/vistela/bourse.ico usr/share/vistela/lemonde.ico
     usr/share/vistela/site/vistela.html usr/share/vistela/site/page20.html
+    usr/share/vistela/site/page20-1-fr.html usr/share/vistela/site/page20-1-en.html
+    usr/share/vistela/site/page20-2-fr.html usr/share/vistela/site/page20-2-en.html
     usr/share/vistela/site/meteo.html usr/share/vistela/site/bourse.html
     usr/share/vistela/site/lemonde.html usr/share/vistela/site/vistela/pub.html
     usr/share/vistela/site/vistela/pubcorse.html usr/share/vistela/site/vistela/pubperso.html
@@ -86,6 +88,10 @@ diff <(printf '%s\n' "${expected[@]}" | sort) <(cd "$root" && find . -type f -pr
     >"$tmp/files.diff" || { cat "$tmp/files.diff" >&2; fail "the package carries other files (< expected, > found)"; }
 [[ -x $root/usr/bin/Vistela ]] || fail "usr/bin/Vistela is not executable"
 ok "the package carries the ${#expected[@]} files of the install layout"
+# The payment page once per product and language, since a file takes no query.
+grep -qF '<html lang="en" class="l-en p-2" data-product="2">' \
+    "$root/usr/share/vistela/site/page20-2-en.html" ||
+    fail "the installed site's page20-2-en.html does not name the Pro version in English"
 for pair in vistela.php:vistela.html vistela/pub.html:vistela/pub.html; do
     cmp -s "$source_dir/site/${pair%%:*}" "$root/usr/share/vistela/site/${pair#*:}" ||
         fail "the installed site's ${pair#*:} is not the site's ${pair%%:*}"
