@@ -2,6 +2,10 @@
 // Vistela: builds the application, the platform objects and the resident notifier. Started by
 // its resident over a private channel, the same executable is the notifier's viewer instead.
 #include <QApplication>
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "common/BuildSettings.h"
 #include "common/DesktopStart.h"
@@ -110,6 +114,16 @@ int main(int argc, char** argv) {
     if (const auto channel = vistela::sys::TakeViewerChannel()) {
         if (configuration) return RunConfiguration(argc, argv, *channel, *configuration);
         return RunViewer(argc, argv, *channel);
+    }
+    // --help and --version answer on standard output and end, without a display.
+    if (const auto request = vistela::CommandLineRequest(
+            std::vector<std::string>(argv + std::min(argc, 1), argv + argc))) {
+        const std::string executable = vistela::sys::RunningExecutablePath();
+        const std::string answer =
+            vistela::CommandLineAnswer(*request, vistela::ConfiguredLanguage(executable),
+                                       vistela::DescribeExecutable(executable).name);
+        std::fputs(answer.c_str(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
     }
     return RunResident(argc, argv);
 }

@@ -11,6 +11,7 @@
 #include "builder/LocalBuild.h"
 #include "builder/OrderRequests.h"
 #include "common/Paths.h"
+#include "common/SiteAddress.h"
 #include "common/modLangue.h"
 #include "common/platform/System.h"
 
@@ -151,7 +152,7 @@ void ConfigWindow::SampleClicked() {
     if (position >= 0 && position < static_cast<int>(kSamples.size())) {
         const Sample& sample = kSamples[static_cast<std::size_t>(position)];
         view.SetText("txtName", sample.name);
-        view.SetText("txtWebPage", context_.sampleServer + sample.path);
+        view.SetText("txtWebPage", SitePage(context_.sampleServer, sample.path));
         view.SetText("lblIconPath", sample.icon);
     }
     const std::string icon = SampleIconPath(context_.executableFolder, view.Text("lblIconPath"));

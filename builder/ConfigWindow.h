@@ -18,9 +18,9 @@ struct ConfigContext {
     std::string executableFolder;  // folder of the running executable
     std::string executableName;    // its name without the executable suffix
     std::string language;          // CurrentLanguage
-    std::string sampleServer;      // scheme and host of the sample pages
+    std::string sampleServer;      // the maker's site: server, or installed site's file: address
     std::string orderMailbox;
-    std::string paymentPageUrl;  // ".../page20.php"
+    std::string paymentPageUrl;  // ".../page20.php" (".../page20.html" in the installed site)
     std::string localBuildBase;  // C:\Vistela, or $HOME/Vistela
     // The folder of the browser engine's library in use; a copy's Param.ini records it, as
     // its Moteur key, so that the copy finds the library of the Vistela that made it.

@@ -75,6 +75,16 @@ std::string OrderMailAddress(std::int16_t kind, const std::string& language,
 
 std::string PaymentAddress(const std::string& paymentPageUrl, int product,
                            const std::string& language) {
+    // A file takes no query: the installed site has a page per product and language instead.
+    constexpr std::string_view kFile = "file:";
+    constexpr std::string_view kHtml = ".html";
+    if (paymentPageUrl.compare(0, kFile.size(), kFile) == 0 &&
+        paymentPageUrl.size() > kHtml.size() &&
+        paymentPageUrl.compare(paymentPageUrl.size() - kHtml.size(), kHtml.size(), kHtml) == 0) {
+        return paymentPageUrl.substr(0, paymentPageUrl.size() - kHtml.size()) + "-" +
+               std::to_string(product == 2 ? 2 : 1) + "-" + (language == "en" ? "en" : "fr") +
+               std::string(kHtml);
+    }
     return paymentPageUrl + "?product=" + std::to_string(product) +
            "&lang=" + EncodeMailtoValue(language);
 }

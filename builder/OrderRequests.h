@@ -24,7 +24,8 @@ std::string EncodeMailtoValue(const std::string& value);
 std::string OrderMailAddress(std::int16_t kind, const std::string& language,
                              const OrderValues& values, const std::string& mailbox);
 
-// The payment page with "?product=" + product + "&lang=" + language.
+// The payment page with "?product=" + product + "&lang=" + language; in the installed site (a
+// file: ".../page20.html"), the page of that product and language, ".../page20-2-en.html".
 std::string PaymentAddress(const std::string& paymentPageUrl, int product,
                            const std::string& language);
 

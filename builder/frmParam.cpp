@@ -4,8 +4,6 @@
 #include "builder/frmParam.h"
 
 #include <QAbstractItemView>
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -28,6 +26,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "builder/PickList.h"
 #include "common/Twips.h"
 #include "common/platform/qt/QtBrowser.h"
 #include "common/platform/qt/QtPictures.h"
@@ -119,53 +118,6 @@ public:
     }
 };
 
-// A pick list as screen readers see it: named by the label that names it (its buddy), its
-// value the item it shows. On Unix desktops Qt's own pick list takes the shown item as its name
-// too, so a reader would announce "15" and never "Search for new data every".
-class PickListAccessible final : public QAccessibleWidget {
-public:
-    explicit PickListAccessible(QComboBox* list) : QAccessibleWidget(list, QAccessible::ComboBox) {
-        addControllingSignal(QStringLiteral("activated(int)"));
-    }
-
-    QString text(QAccessible::Text kind) const override {
-        if (kind == QAccessible::Value) return List()->currentText();
-        return QAccessibleWidget::text(kind);
-    }
-
-    // The list that drops down is its one child.
-    int childCount() const override { return 1; }
-    QAccessibleInterface* child(int index) const override {
-        return index == 0 ? QAccessible::queryAccessibleInterface(List()->view()) : nullptr;
-    }
-    int indexOfChild(const QAccessibleInterface* child) const override {
-        return child != nullptr && child->object() == List()->view() ? 0 : -1;
-    }
-
-    QStringList actionNames() const override {
-        return QStringList{showMenuAction(), pressAction()} + QAccessibleWidget::actionNames();
-    }
-    void doAction(const QString& action) override {
-        if (action != showMenuAction() && action != pressAction()) {
-            QAccessibleWidget::doAction(action);
-        } else if (List()->view()->isVisible()) {
-            List()->hidePopup();
-        } else {
-            List()->showPopup();
-        }
-    }
-
-private:
-    QComboBox* List() const { return static_cast<QComboBox*>(widget()); }
-};
-
-// Pick lists without typing (the only kind the program has) get the interface above.
-QAccessibleInterface* PickListAccessibleFactory(const QString& className, QObject* object) {
-    if (className != QLatin1String("QComboBox") || !object->isWidgetType()) return nullptr;
-    auto* list = static_cast<QComboBox*>(object);
-    return list->isEditable() ? nullptr : new PickListAccessible(list);
-}
-
 // The picture of a file as a preview shows it: of the images of an icon file the 32×32 one,
 // else the first. Null when the file cannot be read as a picture.
 QImage ReadPreview(const QString& path) {
@@ -188,11 +140,6 @@ frmParam::frmParam(ConfigContext context, Dialogs& dialogs, Launcher& launcher, 
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Vistela"));
     InitBuilderResources();
-    static const bool pickListsNamed = [] {
-        QAccessible::installFactory(PickListAccessibleFactory);
-        return true;
-    }();
-    (void)pickListsNamed;
     setWindowIcon(ReadIcon(QStringLiteral(":/icons/VistelaConfig.ico")));
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen != nullptr) dpi_ = screen->logicalDotsPerInch();
@@ -266,7 +213,7 @@ void frmParam::BuildControls() {
 
 void frmParam::BuildConfigTab(QWidget* page) {
     auto* lblSample = Add<QLabel>("lblSample", page, 240, 480, 1815, 255);
-    cmbSample_ = Add<QComboBox>("cmbSample", page, 2160, 480, 2295, 315);
+    cmbSample_ = Add<PickList>("cmbSample", page, 2160, 480, 2295, 315);
     cmbSample_->addItems(
         {QStringLiteral("Infos Meteo"), QStringLiteral("Info Bourse"), QStringLiteral("Le Monde")});
     cmbSample_->setCurrentIndex(-1);
@@ -275,7 +222,7 @@ void frmParam::BuildConfigTab(QWidget* page) {
     // The period line: both labels take the width of their text at load, on one line.
     auto* lblEvery0 = Add<QLabel>("lblEvery0", page, 4560, 720, 2970, 195);
     lblEvery0->setWordWrap(false);
-    auto* cmbDelai = Add<QComboBox>("cmbDelai", page, 6480, 675, 855, 315);
+    auto* cmbDelai = Add<PickList>("cmbDelai", page, 6480, 675, 855, 315);
     cmbDelai->addItems(
         {QStringLiteral("5"), QStringLiteral("15"), QStringLiteral("30"), QStringLiteral("60")});
     cmbDelai->setCurrentIndex(-1);

@@ -5,6 +5,7 @@
 #   bin/Vistela                                  the executable
 #   lib/vistela/plugins/libvistela_engine.so     the browser engine's part, loaded at run time
 #   share/vistela/                               the configuration window's sample icons
+#   share/vistela/site/                          the maker's site, when the build names no server
 #   share/applications/example.orvanti.Vistela.desktop
 #   share/icons/hicolor/<size>/apps/example.orvanti.Vistela.{png,svg}
 #   share/metainfo/example.orvanti.Vistela.metainfo.xml
@@ -30,6 +31,43 @@ if(NOT TARGET Vistela)
 endif()
 install(TARGETS Vistela RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${VISTELA_SAMPLE_ICONS} DESTINATION ${VISTELA_DATA_DIR})
+
+# Without a maker's server, the maker's site goes with the program as static files, staged in
+# the build folder where the built executable finds them too (build/share/vistela/site). The
+# server's ".php" pages become ".html": the engine shows a file by its name's type, and nothing
+# runs them on disk. The server's index and the demo page (its time of day is written in by
+# the site server) stay out.
+if(VISTELA_SITE STREQUAL "")
+    file(GLOB_RECURSE _site_sources CONFIGURE_DEPENDS
+         RELATIVE ${PROJECT_SOURCE_DIR}/site ${PROJECT_SOURCE_DIR}/site/*)
+    list(FILTER _site_sources EXCLUDE REGEX "^(index\\.html|demo/.*)$")
+    set(_site_staged)
+    foreach(_page IN LISTS _site_sources)
+        string(REGEX REPLACE "\\.php$" ".html" _staged ${VISTELA_SITE_BUILD_DIR}/${_page})
+        add_custom_command(OUTPUT ${_staged}
+            COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/site/${_page} ${_staged}
+            DEPENDS ${PROJECT_SOURCE_DIR}/site/${_page}
+            VERBATIM)
+        list(APPEND _site_staged ${_staged})
+    endforeach()
+    # The payment page once per product and language: the order buttons open these.
+    foreach(_variant IN ITEMS 1-fr 1-en 2-fr 2-en)
+        string(REPLACE "-" ";" _parts ${_variant})
+        list(GET _parts 0 _product)
+        list(GET _parts 1 _language)
+        set(_staged ${VISTELA_SITE_BUILD_DIR}/page20-${_variant}.html)
+        add_custom_command(OUTPUT ${_staged}
+            COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR}/site/page20.php
+                    -DOUTPUT=${_staged} -DPRODUCT=${_product} -DLANG=${_language}
+                    -P ${PROJECT_SOURCE_DIR}/cmake/SitePageVariant.cmake
+            DEPENDS ${PROJECT_SOURCE_DIR}/site/page20.php
+                    ${PROJECT_SOURCE_DIR}/cmake/SitePageVariant.cmake
+            VERBATIM)
+        list(APPEND _site_staged ${_staged})
+    endforeach()
+    add_custom_target(vistela_site ALL DEPENDS ${_site_staged})
+    install(DIRECTORY ${VISTELA_SITE_BUILD_DIR}/ DESTINATION ${VISTELA_SITE_DIR})
+endif()
 
 if(NOT UNIX OR APPLE)
     return()

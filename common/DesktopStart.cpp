@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "common/BuildSettings.h"
 #include "common/Paths.h"
 #include "common/UserStore.h"
 #include "common/modRegistre.h"
@@ -64,6 +65,47 @@ Text TextOf(DesktopText text) {
         case DesktopText::InTheWaySpecial:
             return {"un fichier spécial (ni fichier ordinaire ni dossier)",
                     "a special file (neither a regular file nor a folder)"};
+        case DesktopText::NoBrowser:
+            return {
+                "%1 ne trouve aucun navigateur web pour ouvrir cette page. Installez-en un "
+                "(par exemple le paquet firefox-esr) ou choisissez celui du bureau "
+                "(xdg-settings set default-web-browser NAVIGATEUR.desktop).",
+                "%1 finds no web browser to open this page. Install one (the firefox-esr "
+                "package, say) or choose the desktop's (xdg-settings set default-web-browser "
+                "BROWSER.desktop)."};
+        case DesktopText::NoMailProgram:
+            return {
+                "%1 ne trouve aucun programme de messagerie pour écrire ce message. "
+                "Installez-en un (par exemple le paquet thunderbird) ou choisissez celui du "
+                "bureau (xdg-mime default PROGRAMME.desktop x-scheme-handler/mailto).",
+                "%1 finds no e-mail program to write this message. Install one (the "
+                "thunderbird package, say) or choose the desktop's (xdg-mime default "
+                "PROGRAM.desktop x-scheme-handler/mailto)."};
+        case DesktopText::Usage:
+            return {
+                "Utilisation : %1 [--help | --version]\n"
+                "%1 surveille une page web depuis la zone de notification et l'affiche\n"
+                "dans une petite fenêtre quand son texte change. Ses réglages : Param.ini\n"
+                "à côté de l'exécutable, puis ~/.config/Orvanti/Vistela/Settings.reg.\n"
+                "Un seul %1 tourne par exécutable et par utilisateur : le relancer\n"
+                "affiche sa fenêtre.\n"
+                "\n"
+                "  --help     affiche cette aide et s'arrête\n"
+                "  --version  affiche la version et s'arrête\n"
+                "\n"
+                "Tout autre argument est ignoré. Voir aussi : man Vistela",
+                "Usage: %1 [--help | --version]\n"
+                "%1 watches a web page from the system tray and shows it in a small\n"
+                "window when its text changes. Its settings: Param.ini beside the\n"
+                "executable, then ~/.config/Orvanti/Vistela/Settings.reg.\n"
+                "One %1 runs per executable and user: starting it again shows its window.\n"
+                "\n"
+                "  --help     shows this help and ends\n"
+                "  --version  shows the version and ends\n"
+                "\n"
+                "Any other argument is ignored. See also: man Vistela"};
+        case DesktopText::Version:
+            return {"%1, version %2", "%1, version %2"};
     }
     return {};
 }
@@ -79,6 +121,23 @@ std::string DesktopMessage(DesktopText text, const std::string& language, const 
         result.replace(at, marker.size(), name);
     }
     return result;
+}
+
+std::optional<DesktopText> CommandLineRequest(const std::vector<std::string>& arguments) {
+    for (const std::string& argument : arguments) {
+        if (argument == "--help") return DesktopText::Usage;
+        if (argument == "--version") return DesktopText::Version;
+    }
+    return std::nullopt;
+}
+
+std::string CommandLineAnswer(DesktopText request, const std::string& language,
+                              const std::string& name) {
+    std::string text = DesktopMessage(request, language, name);
+    // The last "%2": the name that came in before it may hold one too.
+    const std::size_t version = text.rfind("%2");
+    if (version != std::string::npos) text.replace(version, 2, build::kVersionShown);
+    return text + "\n";
 }
 
 std::string ConfiguredLanguage(const std::string& executablePath) {

@@ -3,7 +3,9 @@
 // and the choice of the display it runs on.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace vistela {
 
@@ -17,11 +19,24 @@ enum class DesktopText {
     InTheWayFolder,   // what is in the way: a folder
     InTheWayLink,     // a symbolic link
     InTheWaySpecial,  // any other file that is not a regular file (a pipe, a device, ...)
+    NoBrowser,        // no program opens a web address (button, menu entry, link)
+    NoMailProgram,    // no program opens a mailto: address
+    Usage,            // what --help prints
+    Version,          // what --version prints ("%2": the product's version)
 };
 
 // The text in `language`: French for "fr", English otherwise. "%1" in a text stands for the
 // notifier's name.
 std::string DesktopMessage(DesktopText text, const std::string& language, const std::string& name);
+
+// What the command line asks the program to print instead of starting: the first "--help"
+// (Usage) or "--version" (Version) among the arguments (program name excluded), or nothing.
+// Every other argument is ignored, as it always was.
+std::optional<DesktopText> CommandLineRequest(const std::vector<std::string>& arguments);
+
+// The text printed for Usage or Version, with its line end.
+std::string CommandLineAnswer(DesktopText request, const std::string& language,
+                              const std::string& name);
 
 // The language the notifier of `executablePath` is configured in, read as its start-up reads
 // it (Param.ini beside it, then the user's store, then "en").

@@ -156,14 +156,16 @@ std::optional<Operation> ParseData(std::string_view data, NextLine more) {
 }
 
 // The instructions of a whole file, or nothing when it is not a regedit export or holds a
-// line that cannot be read.
-std::optional<std::vector<Operation>> ParseRegText(std::string_view text) {
+// line that cannot be read; a file with text but without the export's first line sets
+// `noHeader`.
+std::optional<std::vector<Operation>> ParseRegText(std::string_view text, bool& noHeader) {
     const std::vector<std::string_view> lines = SplitLines(text);
     std::size_t i = 0;
     while (i < lines.size() && TrimBlanks(lines[i]).empty()) ++i;
     if (i == lines.size()) return std::nullopt;
     const std::string_view header = TrimBlanks(lines[i]);
     if (header != "REGEDIT4" && header != "Windows Registry Editor Version 5.00") {
+        noHeader = true;
         return std::nullopt;
     }
 
@@ -224,7 +226,17 @@ RegFileStore::RegFileStore(const std::string& path) {
         sys::ReportIgnoredSettingsFile(path, read.problem);
     }
     if (read.status != sys::SettingsFileRead::kRead) return;
-    const std::optional<std::vector<Operation>> ops = ParseRegText(DecodeText(read.bytes).utf8);
+    bool noHeader = false;
+    const std::optional<std::vector<Operation>> ops =
+        ParseRegText(DecodeText(read.bytes).utf8, noHeader);
+    if (noHeader) {
+        // Written by hand, the first line is the easiest to forget; without it nothing of the
+        // file is taken, which the user would otherwise never learn.
+        sys::ReportIgnoredSettingsFile(
+            path,
+            "does not begin with the line \"Windows Registry Editor Version 5.00\" (or "
+            "\"REGEDIT4\")");
+    }
     if (!ops) return;
 
     Values* current = nullptr;

@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include "common/BuildSettings.h"
+#include "common/SiteAddress.h"
 #include "common/platform/System.h"
 #include "common/platform/ViewerChannel.h"
 #include "common/platform/qt/QtDialogs.h"
@@ -63,12 +64,13 @@ int RunConfigurationProcess(int channel, const ConfigRequest& request) {
     const EngineSearch& engine = LoadEngine(exe.folder);
     if (engine.module == nullptr) return EngineExitStatus(engine.problem);
 
+    const std::string site = SiteBase(exe.folder);
     ConfigContext context{exe.folder,
                           exe.name,
                           request.language,
-                          build::SampleServerUrl(),
+                          site,
                           std::string(build::kOrderMailbox),
-                          build::PaymentPageUrl(),
+                          PaymentPageUrl(site),
                           sys::LocalBuildBase(),
                           LoadedEngineFolder()};
     QtDialogs dialogs;

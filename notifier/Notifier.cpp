@@ -10,6 +10,7 @@
 #include "common/BuildSettings.h"
 #include "common/Convert.h"
 #include "common/Paths.h"
+#include "common/SiteAddress.h"
 #include "common/modLangue.h"
 #include "common/platform/System.h"
 #include "notifier/VendorPage.h"
@@ -60,8 +61,14 @@ std::string UninstallQuestion(const std::string& name, const std::string& langua
     return modLangue::GetText(5, language) + " " + name + " ?";
 }
 
+NotifierAddresses BuildAddresses(const std::string& siteBase) {
+    return {VendorPageUrl(siteBase), AdBaseUrl(siteBase)};
+}
+
 NotifierAddresses BuildAddresses() {
-    return {build::VendorPageUrl(), build::AdBaseUrl()};
+    const std::string folder =
+        Utf8FromPath(PathFromUtf8(sys::RunningExecutablePath()).parent_path());
+    return BuildAddresses(SiteBase(folder));
 }
 
 RandomSource ClockSeededRandom() {

@@ -50,6 +50,9 @@ struct NotifierAddresses {
     std::string vendorPageUrl;  // ".../vistela.php"
     std::string adBaseUrl;      // ".../vistela/pub"
 };
+// The addresses on the maker's site that siteBase begins (common/SiteAddress.h); without it,
+// the site of the running executable's build.
+NotifierAddresses BuildAddresses(const std::string& siteBase);
 NotifierAddresses BuildAddresses();
 
 // Uniform random numbers in [0, 1).

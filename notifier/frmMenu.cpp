@@ -15,6 +15,8 @@
 #include <cstdio>
 
 #include "common/BuildSettings.h"
+#include "common/Paths.h"
+#include "common/SiteAddress.h"
 #include "common/Twips.h"
 #include "common/platform/System.h"
 #include "common/platform/qt/DevicePixels.h"
@@ -68,6 +70,10 @@ frmMenu::frmMenu(const std::string& executablePath, Dialogs& dialogs, Launcher& 
 
     inet_ = new QtTransfer(this);
     inet_->setObjectName(QStringLiteral("Inet1"));
+    // Without a maker's server, the vendor page and the sample pages are files of the site
+    // installed with Vistela: the transfer reads those, and no other file.
+    const std::string site = SiteBase(Utf8FromPath(PathFromUtf8(executablePath).parent_path()));
+    inet_->AllowLocalFolder(ToQt(LocalSiteFolder(site)));
     tray_ = new QtTray(this, this);
     tray_->SetMenu(mnuMenu_.get());
     viewer_ = new ViewerLink(ToQt(viewerProgram), *this, this);

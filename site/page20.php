@@ -1,5 +1,5 @@
 <!DOCTYPE html>
-<html lang="fr" class="l-fr p-1">
+<html lang="fr" class="l-fr p-1" data-product="1">
 <head>
 <meta charset="utf-8">
 <meta name="viewport" content="width=device-width, initial-scale=1">
@@ -7,11 +7,13 @@
 <link rel="icon" href="data:,">
 <script>
   // The order link carries ?product=1|2&lang=fr|en: pick the product and the language shown.
+  // Without them, the product and the language that the html element names (the installed
+  // copy of the site has one page per product and language, as a file takes no query).
   (function () {
     var query = new URLSearchParams(window.location.search);
-    var lang = query.get("lang") === "en" ? "en" : "fr";
-    var product = query.get("product") === "2" ? "2" : "1";
     var root = document.documentElement;
+    var lang = (query.get("lang") || root.lang) === "en" ? "en" : "fr";
+    var product = (query.get("product") || root.getAttribute("data-product")) === "2" ? "2" : "1";
     root.className = "l-" + lang + " p-" + product;
     root.lang = lang;
     document.title = lang === "en" ? "Orvanti – Vistela order" : "Orvanti – Commande Vistela";

@@ -5,22 +5,25 @@ set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="${VISTELA_BUILD_DIR:-$top/build}"
 
-# The packages of tools/debian-packages.txt that are not installed yet.
+# missing_packages LIST...: the packages of the lists (tools/debian-packages*.txt) that are not
+# installed yet.
 missing_packages() {
     local package status
-    for package in $(grep -v '^#' "$top/tools/debian-packages.txt"); do
+    for package in $(grep -hv '^#' "$@"); do
         status=$(dpkg-query -W -f='${db:Status-Abbrev}' "$package" 2>/dev/null || true)
         [[ $status == ii* ]] || echo "$package"
     done
 }
 
-# Installs what is missing; with nothing missing, apt is left alone (another package manager
-# may hold its lock meanwhile). apt waits for a held lock rather than giving up.
+# install_packages LIST...: installs what the lists name and is missing; with nothing missing,
+# apt is left alone (another package manager may hold its lock meanwhile). apt waits for a held
+# lock rather than giving up.
 install_packages() {
-    local missing
-    missing=$(missing_packages | xargs)
+    local missing list lists=()
+    for list in "$@"; do lists+=("$top/tools/$list"); done
+    missing=$(missing_packages "${lists[@]}" | xargs)
     if [[ -z $missing ]]; then
-        echo "All Debian packages of tools/debian-packages.txt are installed."
+        echo "All Debian packages of $* are installed."
         return 0
     fi
     echo "Installing the missing Debian packages: $missing"
@@ -32,9 +35,14 @@ install_packages() {
     $sudo "${apt[@]}" install -y --no-install-recommends $missing
 }
 
-# configure_and_build ON|OFF: builds Vistela and its tools, with the test suites or without.
+# The loopback site server that the demo and the tests start: the build asks it for the
+# maker's pages, where a build for users reads the installed site.
+demo_site=http://127.0.0.1:8470
+
+# configure_and_build ON|OFF: builds Vistela and its tools, with the test suites or without,
+# talking to the loopback site server.
 configure_and_build() {
     cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        "-DVISTELA_BUILD_TESTS=$1"
+        "-DVISTELA_BUILD_TESTS=$1" "-DVISTELA_SITE=$demo_site"
     cmake --build "$build" --parallel
 }

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Installs what Vistela needs (only the packages that are missing), builds it without the test
+# Installs what Vistela needs to build and run (tools/debian-packages.txt, only the packages
+# that are missing), builds it without the test
 # suites, serves the bundled maker site on loopback and starts Vistela in the tray of the current
 # desktop, watching a demo page that changes every minute. Quit from the tray menu, or press
 # Ctrl+C here: either way the site server ends with it.
 source "$(dirname "$0")/common.sh"
-install_packages
+install_packages debian-packages.txt
 configure_and_build OFF
 
 # The notifier runs from a folder of its own, as a user would install it, with its settings
@@ -15,7 +16,7 @@ cp "$build/app/Vistela" "$run/Vistela"
 cp "$top"/app/icons/samples/*.ico "$run/" 2>/dev/null || true
 cat > "$run/Param.ini" <<INI
 [Param]
-Page=http://127.0.0.1:8470/demo/info.php
+Page=$demo_site/demo/info.php
 Langue=${VISTELA_LANGUAGE:-en}
 DelaiInfo=1
 INI

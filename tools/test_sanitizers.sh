@@ -2,8 +2,9 @@
 # The sanitizer part of the test command: the unit tests built and run under AddressSanitizer
 # and UBSan (preset asan, in build-asan/), then, when clang is installed, every fuzzer for a
 # few seconds from its seed corpus (preset fuzz, in build-fuzz/). FUZZ_SECONDS sets the time
-# of each fuzzer (default 5). Run by ./tools/test.sh after the main suite; runs on its own too.
-source "$(dirname "$0")/common.sh"
+# of each fuzzer (default 5). Run by ./tools/test.sh after the main suite (which sources it for
+# its two functions); runs on its own too.
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 sanitized_unit_tests() {
     cd "$top"
@@ -22,7 +23,7 @@ short_fuzz_runs() {
     cd "$top"
     cmake --preset fuzz
     cmake --build --preset fuzz --parallel
-    local seconds="${FUZZ_SECONDS:-5}" work name seeds failed=0
+    local seconds="${FUZZ_SECONDS:-5}" work name seeds failed=0 passed=0
     work=$(mktemp -d)
     local -A pids
     for seeds in tests/fuzz/corpus/*/; do
@@ -37,15 +38,19 @@ short_fuzz_runs() {
         if wait "${pids[$name]}"; then
             echo "fuzz_$name: $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' \
                 "$work/$name.log" | grep -o '[0-9]*$') inputs, no fault"
+            passed=$((passed + 1))
         else
             echo "fuzz_$name FAILED:"
             tail -n 40 "$work/$name.log"
-            failed=1
+            failed=$((failed + 1))
         fi
     done
     rm -rf "$work"
-    return "$failed"
+    echo "fuzzers: $passed passed, $failed failed"
+    ((failed == 0))
 }
 
-sanitized_unit_tests
-short_fuzz_runs
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+    sanitized_unit_tests
+    short_fuzz_runs
+fi

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <mutex>
+#include <set>
 #include <string>
 
 namespace vistela::sys {
@@ -26,8 +28,13 @@ struct SettingsFileRead {
 // opened: only an ordinary file of at most kMaxSettingsFileBytes is read. The path is UTF-8.
 SettingsFileRead ReadSettingsFile(const std::string& path);
 
-// The one line on standard error that says a settings file is left aside.
+// The one line on standard error that says a settings file is left aside: once per file and
+// process, however often the file is read.
 inline void ReportIgnoredSettingsFile(const std::string& path, const std::string& problem) {
+    static std::mutex mutex;
+    static std::set<std::string> reported;
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (!reported.insert(path).second) return;
     std::fprintf(stderr, "Vistela: %s %s; its settings are ignored\n", path.c_str(),
                  problem.c_str());
 }

@@ -135,7 +135,11 @@ e2e_init() {
     mkdir -p "$E2E_TMP/home" "$E2E_TMP/config" "$E2E_TMP/runtime"
     chmod 0700 "$E2E_TMP/runtime"
     export HOME="$E2E_TMP/home" XDG_CONFIG_HOME="$E2E_TMP/config" XDG_RUNTIME_DIR="$E2E_TMP/runtime"
-    unset XDG_DATA_HOME XDG_CACHE_HOME XDG_STATE_HOME
+    unset XDG_DATA_HOME XDG_STATE_HOME
+    # Caches too, the graphics driver's shader cache included: that one otherwise goes to the
+    # home folder of the user database (/root inside a user namespace, where this user is root).
+    mkdir -p "$E2E_TMP/cache"
+    export XDG_CACHE_HOME="$E2E_TMP/cache" MESA_SHADER_CACHE_DIR="$E2E_TMP/cache/mesa"
     # No session bus: Qt falls back to the XEmbed tray, and an address that leads nowhere keeps
     # libdbus from launching a bus of its own.
     export DBUS_SESSION_BUS_ADDRESS="unix:path=$E2E_TMP/no-session-bus"

@@ -44,4 +44,21 @@ run fr "$fr"
 run fr "$fr" DISPLAY=:7357
 run en "$en" QT_QPA_PLATFORM=xcb
 run en "$en" WAYLAND_DISPLAY=vistela-none QT_QPA_PLATFORM=wayland
-echo "PASS: no display, one line, exit code 1"
+# --help and --version need no display: they print on standard output, in the configured
+# language, and end with status 0 without starting the notifier.
+answer() {
+    local language=$1 option=$2 expected=$3 out status
+    printf '[Param]\nLangue=%s\n' "$language" >"$tmp/app/Param.ini"
+    out=$(cd "$tmp/app" && env -i HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/home/config" \
+        XDG_RUNTIME_DIR="$tmp" PATH="$PATH" timeout 60 ./Vistela ignored "$option" 2>"$tmp/err" </dev/null)
+    status=$?
+    ((status == 0)) || fail "$option: status $status, expected 0; output: $out $(<"$tmp/err")"
+    [[ $out == "$expected"* ]] || fail "$option ($language) printed \"$out\", expected \"$expected...\""
+    [[ ! -s $tmp/err ]] || fail "$option wrote to standard error: $(<"$tmp/err")"
+    echo "ok: $option in $language: status 0, \"${out%%$'\n'*}\""
+}
+answer en --version "Vistela, version 2.00"
+answer fr --version "Vistela, version 2.00"
+answer en --help "Usage: Vistela [--help | --version]"
+answer fr --help "Utilisation : Vistela [--help | --version]"
+echo "PASS: no display, one line, exit code 1; --help and --version answer without one"

@@ -150,6 +150,32 @@ check_log "$mail_log" "${expected_mail[@]}"
 e2e_log "ok: cmdPayInstall and cmdPayPro open ${expected_web[*]}"
 e2e_log "ok: cmdMailInstall and cmdMailPro open the installation and Pro e-mails to $mailbox"
 
+# Without a browser or a mail program, xdg-open finds "no method available": the buttons say
+# what is missing in a message box, and the window stays.
+rm -f "$XDG_CONFIG_HOME/mimeapps.list" "$XDG_DATA_HOME"/applications/e2e-*.desktop
+xdg-open "https://127.0.0.1:1/probe" >"$E2E_TMP/xdg-open.log" 2>&1 &&
+    e2e_fail "xdg-open still finds a handler on this system: $(cat "$E2E_TMP/xdg-open.log")"
+# no_handler WHAT EXPECTED LEFT TOP WIDTH HEIGHT: clicks the button and reads its box.
+no_handler() {
+    local what=$1 expected=$2 box text
+    shift 2
+    click_control "$@"
+    e2e_await 30 "a box titled \"Vistela\" saying there is no $what" e2e_dialog_shown Vistela
+    box=$E2E_FOUND
+    e2e_dialog_text "$box" || e2e_fail "no readable text in the box $box"
+    text=$E2E_FOUND
+    [[ $text == "$expected"* ]] ||
+        e2e_fail "without a $what the box reads \"$text\", expected \"$expected...\""
+    e2e_keys Return
+    e2e_await 20 "Return (OK) to close the message box" e2e_dialog_closed "$box"
+    e2e_log "ok: without a $what, \"$text\""
+}
+no_handler "mail program" "Vistela finds no e-mail program to write this message." \
+    5040 3195 2775 855
+no_handler "browser" "Vistela finds no web browser to open this page." 2040 3195 2775 855
+grep -q "finds no web browser" "$E2E_APP_LOG" || e2e_fail "stderr does not say there is no browser"
+e2eb_window_sized "${CONFIG_SIZE[@]}" >/dev/null || e2e_fail "the configuration window went away"
+
 e2e_stop_app
 e2e_await 20 "the product's processes to end" e2e_app_group_ended
 

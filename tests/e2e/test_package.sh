@@ -1,35 +1,57 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# End to end: the Debian package. Builds it with CPack from the build folder, checks what it
-# carries (executable, sample icons, desktop entry, icon theme, AppStream metainfo, manual
-# page, Debian notes), that its dependencies are met on this system, that lintian finds no
-# error in it, and that dpkg installs it into a throw-away root and removes it without a trace.
+# End to end: the Debian package as users get it, from a build that names no maker's server
+# (configured and built here, in <build-folder>/package-offline). Checks what it carries
+# (executable, sample icons, the maker's site, desktop entry, icon theme, AppStream metainfo,
+# manual page, Debian notes), that its dependencies are met on this system, that lintian finds
+# no error in it, and that dpkg installs it into a throw-away root and removes it without a
+# trace. Then the installed program starts with no site server anywhere (the test's network has
+# loopback only, and nothing listens there) and shows the vendor page and an advertising page
+# from the installed site: the panes' pixels say so.
 #
 # usage: test_package.sh <build-folder>
-# Needs cpack, dpkg, dpkg-deb, desktop-file-validate, appstreamcli and lintian.
-set -euo pipefail
+# Needs cmake, cpack, dpkg, dpkg-deb, desktop-file-validate, appstreamcli and lintian, and what
+# lib.sh needs (E2E_XSELECTION, E2E_XCOLOURS: the probes). E2E_BUILD_JOBS: the jobs of that build
+# (default 4).
+set -u
 
-if [[ $# -ne 1 || ! -f $1/CPackConfig.cmake ]]; then
-    echo "usage: $0 <build-folder holding CPackConfig.cmake>" >&2
+# shellcheck source-path=SCRIPTDIR
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+# shellcheck source-path=SCRIPTDIR
+source "$(dirname "${BASH_SOURCE[0]}")/lib_viewer.sh"
+
+if [[ $# -ne 1 || ! -f $1/CMakeCache.txt ]]; then
+    echo "usage: $0 <build-folder holding CMakeCache.txt>" >&2
     exit 2
 fi
 build=$(cd "$1" && pwd)
+source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+# dpkg runs ldconfig and start-stop-daemon from the system folders, which a user's PATH may lack.
+export PATH="$PATH:/usr/local/sbin:/usr/sbin:/sbin"
 
-fail() {
-    printf 'FAIL: %s\n' "$*" >&2
-    exit 1
-}
-ok() { printf '[package] ok: %s\n' "$*" >&2; }
+fail() { e2e_fail "$*"; }
+ok() { e2e_log "ok: $*"; }
 
-for tool in cpack dpkg dpkg-deb desktop-file-validate appstreamcli lintian ldd; do
-    command -v "$tool" >/dev/null || fail "missing tool: $tool"
+for tool in cmake cpack dpkg dpkg-deb desktop-file-validate appstreamcli lintian ldd; do
+    command -v "$tool" >/dev/null || { echo "missing tool: $tool" >&2 && exit 1; }
 done
 
-tmp=$(mktemp -d "${TMPDIR:-/tmp}/vistela-package.XXXXXX")
-trap 'rm -rf "$tmp"' EXIT
+e2e_init
+tmp="$E2E_TMP/package"
+mkdir -p "$tmp"
 
-# ---- the package
-cpack --config "$build/CPackConfig.cmake" -G DEB -B "$tmp/out" >"$tmp/cpack.log" 2>&1 ||
+# ---- the package, from a build with no maker's server and no tests
+offline="$build/package-offline"
+generator=$(sed -n 's/^CMAKE_GENERATOR:INTERNAL=//p' "$build/CMakeCache.txt")
+cmake -S "$source_dir" -B "$offline" -G "${generator:-Ninja}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DVISTELA_BUILD_TESTS=OFF -DVISTELA_SITE= >"$tmp/configure.log" 2>&1 ||
+    { cat "$tmp/configure.log" >&2; fail "the build without a maker's server does not configure"; }
+# As many jobs as ctest sets aside for this test (its PROCESSORS), so that the tests running
+# beside it keep their share of the machine.
+cmake --build "$offline" --parallel "${E2E_BUILD_JOBS:-4}" >"$tmp/build.log" 2>&1 ||
+    { tail -n 40 "$tmp/build.log" >&2; fail "the build without a maker's server does not build"; }
+ok "built Vistela without a maker's server in $offline"
+cpack --config "$offline/CPackConfig.cmake" -G DEB -B "$tmp/out" >"$tmp/cpack.log" 2>&1 ||
     { cat "$tmp/cpack.log" >&2; fail "cpack could not make the package"; }
 debs=("$tmp"/out/*.deb)
 if ((${#debs[@]} != 1)) || [[ ! -f ${debs[0]} ]]; then
@@ -44,6 +66,12 @@ app=example.orvanti.Vistela
 expected=(
     usr/bin/Vistela usr/lib/vistela/plugins/libvistela_engine.so
     usr/share/vistela/meteo.ico usr/share/vistela/bourse.ico usr/share/vistela/lemonde.ico
+    usr/share/vistela/site/vistela.html usr/share/vistela/site/page20.html
+    usr/share/vistela/site/page20-1-fr.html usr/share/vistela/site/page20-1-en.html
+    usr/share/vistela/site/page20-2-fr.html usr/share/vistela/site/page20-2-en.html
+    usr/share/vistela/site/meteo.html usr/share/vistela/site/bourse.html
+    usr/share/vistela/site/lemonde.html usr/share/vistela/site/vistela/pub.html
+    usr/share/vistela/site/vistela/pubcorse.html usr/share/vistela/site/vistela/pubperso.html
     "usr/share/applications/$app.desktop"
     "usr/share/metainfo/$app.metainfo.xml"
     "usr/share/icons/hicolor/scalable/apps/$app.svg"
@@ -54,12 +82,20 @@ sizes=(16 22 24 32 48 64 128 256)
 for size in "${sizes[@]}"; do
     expected+=("usr/share/icons/hicolor/${size}x$size/apps/$app.png")
 done
-dpkg-deb -x "$deb" "$tmp/root"
+dpkg-deb -x "$deb" "$tmp/root" || fail "dpkg-deb could not unpack the package"
 root="$tmp/root"
 diff <(printf '%s\n' "${expected[@]}" | sort) <(cd "$root" && find . -type f -printf '%P\n' | sort) \
     >"$tmp/files.diff" || { cat "$tmp/files.diff" >&2; fail "the package carries other files (< expected, > found)"; }
 [[ -x $root/usr/bin/Vistela ]] || fail "usr/bin/Vistela is not executable"
 ok "the package carries the ${#expected[@]} files of the install layout"
+# The payment page once per product and language, since a file takes no query.
+grep -qF '<html lang="en" class="l-en p-2" data-product="2">' \
+    "$root/usr/share/vistela/site/page20-2-en.html" ||
+    fail "the installed site's page20-2-en.html does not name the Pro version in English"
+for pair in vistela.php:vistela.html vistela/pub.html:vistela/pub.html; do
+    cmp -s "$source_dir/site/${pair%%:*}" "$root/usr/share/vistela/site/${pair#*:}" ||
+        fail "the installed site's ${pair#*:} is not the site's ${pair%%:*}"
+done
 
 # Each PNG of the icon theme is as large as the folder it sits in says (PNG header: width and
 # height, 4 bytes each, from byte 16).
@@ -91,9 +127,11 @@ grep -q "<launchable type=\"desktop-id\">$app.desktop</launchable>" \
 ok "the AppStream metainfo is valid and launches the desktop entry"
 
 if command -v man >/dev/null; then
-    man --warnings -E UTF-8 -l "$root/usr/share/man/man1/Vistela.1.gz" >"$tmp/man.txt" 2>"$tmp/man.log"
-    [[ ! -s $tmp/man.log ]] || { cat "$tmp/man.log" >&2; fail "man warns about the manual page"; }
-    grep -q 'Param.ini' "$tmp/man.txt" || fail "the manual page says nothing of Param.ini"
+    man --warnings -E UTF-8 -l "$root/usr/share/man/man1/Vistela.1.gz" >"$tmp/man.txt" 2>"$tmp/man-warnings.txt"
+    [[ ! -s $tmp/man-warnings.txt ]] || { cat "$tmp/man-warnings.txt" >&2; fail "man warns about the manual page"; }
+    for section in 'EXIT STATUS' ENVIRONMENT FILES 'SEE ALSO' Param.ini Settings.reg; do
+        grep -q "$section" "$tmp/man.txt" || fail "the manual page says nothing of $section"
+    done
     ok "the manual page reads without warnings"
 fi
 
@@ -108,7 +146,8 @@ fi
 ok "the package depends on what the executable loads: $depends"
 
 # ---- lintian
-lintian --fail-on error "$deb" >"$tmp/lintian.log" 2>&1 ||
+# lintian keeps its own temporary files (its ELF cache) in the test's folder.
+TMPDIR="$tmp" lintian --fail-on error "$deb" >"$tmp/lintian.log" 2>&1 ||
     { cat "$tmp/lintian.log" >&2; fail "lintian reports errors"; }
 grep -q '^E: ' "$tmp/lintian.log" && { cat "$tmp/lintian.log" >&2; fail "lintian reports errors"; }
 ok "lintian reports no error ($(grep -c '^[WI]: ' "$tmp/lintian.log" || true) warnings and notes)"
@@ -138,4 +177,33 @@ if dpkg_root -l vistela 2>/dev/null | grep '^[a-z][a-z] ' | grep -qv '^[up]n '; 
 fi
 ok "dpkg removes the package and leaves nothing behind"
 
-echo "PASS: the Debian package carries the install layout, is lintian-clean, installs and removes cleanly"
+# ---- the installed program, with no site server: the site comes from the installed files
+[[ -z $(ss -Hltn 2>/dev/null) ]] || fail "something listens on this test's network: $(ss -Hltn)"
+e2e_start_x
+e2e_start_tray
+# The build folder's own copy of the site, which a copy may fall back on, is hidden from this
+# test (its namespace of mounts is its own): what shows comes from the installed files.
+mount -t tmpfs -o ro tmpfs "$offline/share/vistela/site" || fail "cannot hide the build's site"
+e2e_start_app "$root/usr/bin/Vistela"
+e2e_await "$START_LIMIT" "the tray icon to dock in trayer" e2e_icon_docked
+
+# The upper pane shows the vendor page (its header's and its body's colours), the lower one an
+# advertising page (not the engine's blank or error page: colours, mostly not white).
+vendor_and_ad_painted() {
+    local id x y w h pub_top upper lower
+    main_window_shown || return 1
+    read -r id x y w h _ <<<"$E2E_FOUND"
+    pub_top=$((PUB_TOP * DPI / 1440))
+    upper=$(region_colours "$x" "$y" "$w" "$pub_top") || { echo "upper pane: $upper" && return 1; }
+    { grep -q '^0f5c6e ' <<<"$upper" && grep -q '^f4f8f9 ' <<<"$upper"; } ||
+        { echo "upper pane without the vendor page's colours: $upper" && return 1; }
+    lower=$(region_colours "$x" $((y + pub_top)) "$w" $((h - pub_top))) ||
+        { echo "lower pane: $lower" && return 1; }
+    [[ $(sed -n 2p <<<"$lower") != ffffff* ]] ||
+        { echo "lower pane mostly white: $lower" && return 1; }
+}
+e2e_await "$START_LIMIT" "the vendor page and an advertising page, read from the installed site" \
+    vendor_and_ad_painted
+ok "the installed program shows the vendor page and an advertising page without a server"
+
+echo "PASS: the Debian package carries the install layout and the maker's site, is lintian-clean, installs and removes cleanly, and works with no server"

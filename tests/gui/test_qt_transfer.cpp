@@ -2,10 +2,15 @@
 // QtTransfer against a real HTTP server on loopback: states, pieces of text, limits.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <string>
 #include <vector>
 
 #include "common/Convert.h"
+#include "common/platform/qt/QtText.h"
 #include "common/platform/qt/QtTransfer.h"
 #include "common/platform/qt/QtWake.h"
 #include "support/SiteServer.h"
@@ -137,6 +142,57 @@ TEST_F(QtTransferTest, FailuresReportStateElevenAndLeaveNothingToRead) {
         recorder.states.clear();
         EXPECT_EQ(Run(row.url), std::vector<std::int16_t>{11});
         EXPECT_EQ(transfer.GetChunk(1024), "");
+    }
+}
+
+// The installed site: its files are read by their file: addresses, no other file, whatever the
+// address's path or links say.
+TEST_F(QtTransferTest, FilesOfTheAllowedFolderAloneAreRead) {
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString site = root.path() + QStringLiteral("/site");
+    ASSERT_TRUE(QDir().mkpath(site + QStringLiteral("/vistela")));
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    write(site + QStringLiteral("/vistela.html"), "<p>vendor</p>");
+    write(site + QStringLiteral("/vistela/pub.html"), "<p>ad</p>");
+    write(root.path() + QStringLiteral("/secret.txt"), "secret");
+    ASSERT_TRUE(QFile::link(root.path() + QStringLiteral("/secret.txt"),
+                            site + QStringLiteral("/link.html")));
+    server.Redirect("/to-site", QUrl::fromLocalFile(site + "/vistela.html").toString());
+    const auto address = [](const QString& path) {
+        return FromQt(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded));
+    };
+
+    // Without an allowed folder, no file.
+    EXPECT_EQ(Run(address(site + QStringLiteral("/vistela.html"))), std::vector<std::int16_t>{11});
+
+    transfer.AllowLocalFolder(site);
+    const struct {
+        const char* name;
+        std::string url;
+        std::int16_t state;
+        const char* text;
+    } rows[] = {
+        {"the vendor page", address(site + QStringLiteral("/vistela.html")), 12, "<p>vendor</p>"},
+        {"a page of a subfolder", address(site + QStringLiteral("/vistela/pub.html")), 12,
+         "<p>ad</p>"},
+        {"a missing page", address(site + QStringLiteral("/none.html")), 11, ""},
+        {"a file beside the folder", address(root.path() + QStringLiteral("/secret.txt")), 11, ""},
+        {"a path climbing out", FromQt(QUrl::fromLocalFile(site).toString()) + "/../secret.txt", 11,
+         ""},
+        {"a link out of the folder", address(site + QStringLiteral("/link.html")), 11, ""},
+        {"the folder itself", address(site), 11, ""},
+        {"a web page sent on to the folder", server.Url("/to-site"), 11, ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        recorder.states.clear();
+        EXPECT_EQ(Run(row.url), std::vector<std::int16_t>{row.state});
+        EXPECT_EQ(ReadAll(1024), row.text);
     }
 }
 

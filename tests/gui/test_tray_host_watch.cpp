@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QVariantMap>
 #include <chrono>
 #include <memory>
@@ -85,7 +86,11 @@ private:
     PrivateBus() {
         const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
         if (daemon.isEmpty()) return;
-        process_.start(daemon, {"--session", "--nofork", "--print-address=1"});
+        // The bus's socket in a folder of its own, removed with it (the session configuration
+        // would leave one in /tmp).
+        if (!folder_.isValid()) return;
+        process_.start(daemon, {"--session", "--nofork", "--print-address=1",
+                                "--address=unix:dir=" + folder_.path()});
         if (!process_.waitForStarted() || !process_.waitForReadyRead(10'000)) return;
         const QByteArray address = process_.readLine().trimmed();
         qputenv("DBUS_SESSION_BUS_ADDRESS", address);
@@ -104,6 +109,7 @@ private:
         process_.waitForFinished();
     }
 
+    QTemporaryDir folder_;
     QProcess process_;
     std::unique_ptr<NotificationService> service_;
     std::unique_ptr<FakeStatusNotifierWatcher> watcher_;

@@ -2,6 +2,10 @@
 // The display choice, and the start-up messages in the configured language.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "common/DesktopStart.h"
 #include "support/TempDir.h"
 
@@ -53,13 +57,44 @@ TEST(DesktopStart, MessagesNameTheNotifierInFrenchOrElseEnglish) {
     for (const DesktopText text :
          {DesktopText::NoDisplay, DesktopText::WaylandLimits, DesktopText::NoTrayHost,
           DesktopText::NoTrayHostTitle, DesktopText::NoAnswer, DesktopText::InTheWay,
-          DesktopText::InTheWayFolder, DesktopText::InTheWayLink, DesktopText::InTheWaySpecial}) {
+          DesktopText::InTheWayFolder, DesktopText::InTheWayLink, DesktopText::InTheWaySpecial,
+          DesktopText::NoBrowser, DesktopText::NoMailProgram}) {
         const std::string french = DesktopMessage(text, "fr", "X");
         const std::string english = DesktopMessage(text, "en", "X");
         EXPECT_FALSE(french.empty());
         EXPECT_FALSE(english.empty());
         EXPECT_NE(french, english);
         EXPECT_EQ(french.find('\n'), std::string::npos);
+    }
+}
+
+TEST(DesktopStart, HelpAndVersionAnswerAndEveryOtherArgumentIsIgnored) {
+    using Args = std::vector<std::string>;
+    const auto answer = [](const Args& args,
+                           const std::string& language = "en") -> std::optional<std::string> {
+        const auto request = CommandLineRequest(args);
+        if (!request) return std::nullopt;
+        return CommandLineAnswer(*request, language, "Meteo");
+    };
+    EXPECT_FALSE(answer({}));
+    for (const Args& args : {Args{"-h"}, Args{"help"}, Args{"--HELP"}, Args{"--help=1"}, Args{"-v"},
+                             Args{"page.html"}, Args{"--"}, Args{""}}) {
+        EXPECT_FALSE(answer(args)) << args.front();
+    }
+    EXPECT_EQ(answer({"--version"}), "Meteo, version 2.00\n");
+    // The first of the two decides, wherever it stands.
+    EXPECT_EQ(answer({"x", "--version", "--help"}), "Meteo, version 2.00\n");
+    EXPECT_EQ(answer({"x", "--help", "--version"}), answer({"--help"}));
+    // A name that looks like the version's place holder stays as it is.
+    EXPECT_EQ(CommandLineAnswer(DesktopText::Version, "fr", "%2"), "%2, version 2.00\n");
+
+    const std::string english = *answer({"--help"});
+    const std::string french = *answer({"--help"}, "fr");
+    EXPECT_EQ(english.rfind("Usage: Meteo [--help | --version]\n", 0), 0u);
+    EXPECT_EQ(french.rfind("Utilisation : Meteo [--help | --version]\n", 0), 0u);
+    for (const std::string& text : {english, french}) {
+        EXPECT_NE(text.find("--version"), std::string::npos);
+        EXPECT_EQ(text.back(), '\n');
     }
 }
 

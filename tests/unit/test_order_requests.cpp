@@ -88,6 +88,12 @@ TEST(OrderPayment, ProductAndLanguage) {
         SCOPED_TRACE(c.address);
         EXPECT_EQ(PaymentAddress(page, c.product, c.language), c.address);
     }
+    // The installed site's files take no query: one page per product and language, French
+    // unless English.
+    const std::string file = "file:///usr/share/vistela/site/page20.html";
+    EXPECT_EQ(PaymentAddress(file, 2, "en"), "file:///usr/share/vistela/site/page20-2-en.html");
+    EXPECT_EQ(PaymentAddress(file, 1, "fr"), "file:///usr/share/vistela/site/page20-1-fr.html");
+    EXPECT_EQ(PaymentAddress(file, 1, "de"), "file:///usr/share/vistela/site/page20-1-fr.html");
 }
 
 }  // namespace

@@ -233,6 +233,7 @@ TEST(RegFileTest, QueryReportsSizesAndStatusesAsTheRegistryDoes) {
 struct BadCase {
     const char* name;
     std::optional<std::string> content;  // none: no file
+    bool saysNoHeader = false;           // one line on stderr says the first line is missing
 };
 
 void PrintTo(const BadCase& c, std::ostream* os) {
@@ -245,9 +246,20 @@ TEST_P(RegBadFileTest, ReadsAsAnEmptyStore) {
     const BadCase& c = GetParam();
     testing::TempDir folder;
     if (c.content) WriteFile((folder.Path() / "Settings.reg"), *c.content);
-    RegFileStore store((folder.Path() / "Settings.reg").string());
+    const std::string path = (folder.Path() / "Settings.reg").string();
+    ::testing::internal::CaptureStderr();
+    RegFileStore store(path);
+    RegFileStore again(path);  // the program opens its store more than once
+    const std::string said = ::testing::internal::GetCapturedStderr();
     UserStore::Key key = 0;
     EXPECT_EQ(store.OpenKey(kSettings, key), kRegFileNotFound);
+    if (c.saysNoHeader) {
+        EXPECT_EQ(said, "Vistela: " + path +
+                            " does not begin with the line \"Windows Registry Editor Version "
+                            "5.00\" (or \"REGEDIT4\"); its settings are ignored\n");
+    } else {
+        EXPECT_EQ(said, "");
+    }
 }
 
 const std::string kKeyLine = "\n[HKEY_CURRENT_USER\\SoftWare\\Orvanti\\Vistela\\Settings]\n";
@@ -256,11 +268,12 @@ const std::string kGood = "\"urlInfo\"=\"u\"\n";
 INSTANTIATE_TEST_SUITE_P(
     Table, RegBadFileTest,
     ::testing::Values(BadCase{"MissingFile", std::nullopt}, BadCase{"EmptyFile", ""},
-                    BadCase{"NoHeader", kKeyLine + kGood},
+                    BadCase{"NoHeader", kKeyLine + kGood, true},
                     BadCase{"WrongHeader",
-                            "Windows Registry Editor Version 4.00" + kKeyLine + kGood},
-                    BadCase{"HeaderNotFirst", "; note\nREGEDIT4" + kKeyLine + kGood},
-                    BadCase{"Utf16WithoutByteOrderMark", Utf16Le(kV4 + kKeyLine + kGood).substr(2)},
+                            "Windows Registry Editor Version 4.00" + kKeyLine + kGood, true},
+                    BadCase{"HeaderNotFirst", "; note\nREGEDIT4" + kKeyLine + kGood, true},
+                    BadCase{"Utf16WithoutByteOrderMark", Utf16Le(kV4 + kKeyLine + kGood).substr(2),
+                            true},
                     BadCase{"UnterminatedString", kV4 + kKeyLine + "\"urlInfo\"=\"u\n"},
                     BadCase{"UnknownEscape", kV4 + kKeyLine + "\"urlInfo\"=\"a\\nb\"\n"},
                     BadCase{"TextAfterString", kV4 + kKeyLine + "\"urlInfo\"=\"u\" x\n"},

@@ -2,6 +2,7 @@
 // Transfer on QNetworkAccessManager: one GET at a time, the body kept for GetChunk.
 #include "common/platform/qt/QtTransfer.h"
 
+#include <QFileInfo>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QUrl>
@@ -19,11 +20,20 @@ bool IsWebAddress(const QUrl& url) {
     return scheme == QLatin1String("http") || scheme == QLatin1String("https");
 }
 
-bool CanStart(const QUrl& url) {
-    return url.isValid() && IsWebAddress(url) && !url.host().isEmpty();
+}  // namespace
+
+void QtTransfer::AllowLocalFolder(const QString& folder) {
+    localFolder_ = folder.isEmpty() ? QString() : QFileInfo(folder).canonicalFilePath();
 }
 
-}  // namespace
+bool QtTransfer::CanStart(const QUrl& url) const {
+    if (!url.isValid()) return false;
+    if (IsWebAddress(url)) return !url.host().isEmpty();
+    if (localFolder_.isEmpty() || !url.isLocalFile()) return false;
+    // The file itself, links resolved, lies inside the folder.
+    const QString file = QFileInfo(url.toLocalFile()).canonicalFilePath();
+    return file.startsWith(localFolder_ + QLatin1Char('/'));
+}
 
 QtTransfer::QtTransfer(QObject* parent) : QObject(parent) {
     // Redirects are followed as browsers do, never from https down to http.

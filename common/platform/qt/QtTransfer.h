@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <QUrl>
 #include <chrono>
 
 #include "common/ArrivingAnswer.h"
@@ -43,6 +44,9 @@ public:
     // Limits of the following requests.
     void SetDeadline(std::chrono::milliseconds deadline) { deadline_ = deadline; }
     void SetSizeCap(qsizetype bytes) { sizeCap_ = bytes; }
+    // Files of this folder (and its subfolders) may be read by their file: addresses, as the
+    // installed copy of the maker's site is; no other file. Empty: none.
+    void AllowLocalFolder(const QString& folder);
 
 private:
     void ReadAvailable(QNetworkReply* reply);
@@ -50,6 +54,7 @@ private:
     void DropReply();
     void Fail();
     bool FramingHolds(QNetworkReply* reply) const;
+    bool CanStart(const QUrl& url) const;
     void Report(std::int16_t state);
 
     QNetworkAccessManager manager_;
@@ -57,6 +62,7 @@ private:
     QTimer deadlineTimer_;
     std::chrono::milliseconds deadline_ = kDefaultDeadline;
     qsizetype sizeCap_ = kDefaultSizeCap;
+    QString localFolder_;  // canonical, or empty
     TransferListener* listener_ = nullptr;
     bool executing_ = false;
     quint64 generation_ = 0;    // counts Execute calls; a queued report of an older one is dropped
