@@ -85,12 +85,15 @@ e2e_keys Down Down Down Return
 e2e_await 20 "the menu to close" e2eb_popup_gone
 e2e_await 20 "the configuration window" e2eb_window_sized "${CONFIG_SIZE[@]}"
 read -r config _ <<<"$E2E_FOUND"
+# The configuration window runs in a process of its own.
+config_pid=$(xprop -id "$config" _NET_WM_PID | awk '{ print $NF }')
+[[ $config_pid =~ ^[0-9]+$ ]] || e2e_fail "the configuration window names no process"
 
-# pick_list LINE: condition: one of the app's pick lists reads LINE over AT-SPI ("name|text|
+# pick_list LINE: condition: one of the configuration window's pick lists reads LINE over AT-SPI ("name|text|
 # selected items", see atspi_probe.py).
 pick_list() {
     local lines
-    lines=$("$PROBE" combos "$E2E_APP_PID" 2>&1) || { echo "$lines" && return 1; }
+    lines=$("$PROBE" combos "$config_pid" 2>&1) || { echo "$lines" && return 1; }
     grep -qxF "$1" <<<"$lines" && return 0
     echo "pick lists: ${lines//$'\n'/; }"
     return 1
