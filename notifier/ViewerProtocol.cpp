@@ -25,6 +25,7 @@ constexpr VerbInfo kVerbs[] = {
     {ViewerVerb::Topmost, "topmost", ViewerSide::Viewer},
     {ViewerVerb::Navigate, "navigate", ViewerSide::Viewer},
     {ViewerVerb::Content, "content", ViewerSide::Viewer},
+    {ViewerVerb::Mark, "mark", ViewerSide::Viewer},
     {ViewerVerb::Quit, "quit", ViewerSide::Viewer},
     {ViewerVerb::Mini, "mini", ViewerSide::Resident},
     {ViewerVerb::Menu, "menu", ViewerSide::Resident},
@@ -105,6 +106,10 @@ std::string EncodeViewerMessage(const ViewerMessage& message) {
             line.reserve(line.size() + message.text.size() + 1);
             line += message.text;
             break;
+        case ViewerVerb::Mark:
+            line += " " + std::to_string(message.text.size()) + "\n";
+            line += message.text;
+            break;
         case ViewerVerb::Complete:
         case ViewerVerb::Failed:
         case ViewerVerb::Menu:
@@ -177,6 +182,12 @@ std::optional<ViewerMessage> ParseViewerMessage(std::string_view line, ViewerSid
             if (length) message.length = *length;
             break;
         }
+        case ViewerVerb::Mark: {
+            const auto length = ParseLength(NextWord(rest));
+            wellFormed = length && rest.empty();
+            if (length) message.length = *length;
+            break;
+        }
         case ViewerVerb::Complete:
         case ViewerVerb::Failed:
         case ViewerVerb::Menu:
@@ -196,6 +207,33 @@ std::optional<ViewerMessage> ParseViewerMessage(std::string_view line, ViewerSid
         return std::nullopt;
     }
     return message;
+}
+
+std::string MarkText(const std::vector<std::string>& runs, const std::string& within) {
+    const auto line = [](std::string text) {
+        std::replace(text.begin(), text.end(), '\n', ' ');
+        return text;
+    };
+    std::string text = line(within);
+    for (const std::string& run : runs) {
+        if (text.size() + run.size() + 1 > kPaneTextCap) break;  // the first ones matter most
+        text += '\n';
+        text += line(run);
+    }
+    return text;
+}
+
+MarkRequest ReadMarkText(std::string_view text) {
+    MarkRequest request;
+    std::size_t end = text.find('\n');
+    request.within = std::string(text.substr(0, end));
+    while (end != std::string_view::npos) {
+        text.remove_prefix(end + 1);
+        end = text.find('\n');
+        std::string run(text.substr(0, end));
+        if (!run.empty()) request.runs.push_back(std::move(run));
+    }
+    return request;
 }
 
 std::vector<ViewerMessage> ViewerMessageReader::Feed(std::string_view bytes) {
@@ -242,7 +280,7 @@ std::vector<ViewerMessage> ViewerMessageReader::Feed(std::string_view bytes) {
         if (!skipping_) {
             std::string error;
             if (auto message = ParseViewerMessage(line_, side_, error)) {
-                if (message->verb == ViewerVerb::Content) {
+                if (message->verb == ViewerVerb::Content || message->verb == ViewerVerb::Mark) {
                     StartText(std::move(*message));
                 } else {
                     messages.push_back(std::move(*message));

@@ -29,6 +29,8 @@ enum class ViewerVerb {
     Navigate,  // navigate PANE URL
     Content,   // content PANE LENGTH URL, then LENGTH bytes of text and a line end: the text
                // shown as the page at URL; at most kPaneTextCap bytes
+    Mark,      // mark LENGTH, then LENGTH bytes and a line end: what to mark in the info
+               // pane's next page (MarkText); at most kPaneTextCap bytes
     Quit,      // quit: the viewer ends
     // Viewer to resident.
     Mini,       // mini: cmdMini was clicked
@@ -49,9 +51,18 @@ struct ViewerMessage {
     ViewerPane pane = ViewerPane::Info;  // navigate, content, complete, failed, menu
     float left = 0, top = 0;             // move
     std::string url{};                   // navigate, content, address
-    std::string text{};                  // content
-    std::size_t length = 0;              // content, as its line announces it
+    std::string text{};                  // content, mark
+    std::size_t length = 0;              // content, mark, as its line announces it
 };
+
+// The text of a mark message: the selector that bounds the search, then each run, one a line
+// (line ends inside either become blanks).
+std::string MarkText(const std::vector<std::string>& runs, const std::string& within);
+struct MarkRequest {
+    std::vector<std::string> runs;
+    std::string within;
+};
+MarkRequest ReadMarkText(std::string_view text);
 
 // Who reads the messages: the viewer takes commands, the resident takes reports.
 enum class ViewerSide { Viewer, Resident };

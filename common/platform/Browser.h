@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vistela {
 
@@ -68,6 +69,13 @@ public:
     virtual void ShowText(const std::string& url, std::string_view text) {
         (void)text;
         Navigate(url);
+    }
+    // The runs of text to mark in the next page this pane shows, once it has loaded; none marks
+    // nothing. They are looked for within the elements the CSS selector `within` matches
+    // (anywhere when it is empty), in their order.
+    virtual void MarkNext(const std::vector<std::string>& runs, const std::string& within) {
+        (void)runs;
+        (void)within;
     }
     // Attaches a receiver to the document now shown (replacing any earlier one); nullptr
     // detaches it, after which no document event is delivered.

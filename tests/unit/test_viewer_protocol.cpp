@@ -267,3 +267,34 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace vistela
+
+namespace vistela {
+namespace {
+
+TEST(ViewerMarkTest, RunsTravelAsOneTextAfterTheirLine) {
+    ViewerMessage mark{ViewerVerb::Mark};
+    mark.text = MarkText({"Heavy rain", "to\nday", ""}, "#news > p");
+    const std::string bytes = EncodeViewerMessage(mark) + EncodeViewerMessage({ViewerVerb::Show});
+    std::vector<std::string> log;
+    ViewerMessageReader reader(ViewerSide::Viewer, [&](const std::string& l) { log.push_back(l); });
+    std::vector<ViewerMessage> got;
+    for (const char c : bytes) {  // byte by byte, as a channel may cut them
+        for (ViewerMessage& m : reader.Feed(std::string_view(&c, 1))) got.push_back(std::move(m));
+    }
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(got[0].verb, ViewerVerb::Mark);
+    const MarkRequest request = ReadMarkText(got[0].text);
+    EXPECT_EQ(request.within, "#news > p");
+    EXPECT_EQ(request.runs, (std::vector<std::string>{"Heavy rain", "to day"}));
+    EXPECT_EQ(got[1].verb, ViewerVerb::Show);
+    // Only the viewer takes it, and only with a plain length.
+    std::string error;
+    EXPECT_FALSE(ParseViewerMessage("mark 3", ViewerSide::Resident, error));
+    EXPECT_FALSE(ParseViewerMessage("mark", ViewerSide::Viewer, error));
+    EXPECT_FALSE(ParseViewerMessage("mark 3 x", ViewerSide::Viewer, error));
+    EXPECT_TRUE(ReadMarkText("").runs.empty());
+}
+
+}  // namespace
+}  // namespace vistela

@@ -35,6 +35,7 @@ public:
     std::string GetChunk(int size) override;
     CompletedAnswer TakeAnswer() override;
     bool StillExecuting() const override;
+    TransferFailure LastFailure() const override { return failure_; }
 
     // Limits of the following requests.
     void SetDeadline(std::chrono::milliseconds deadline) { deadline_ = deadline; }
@@ -44,7 +45,7 @@ private:
     void ReadAvailable(QNetworkReply* reply);
     void Finish(QNetworkReply* reply);
     void DropReply();
-    void Fail();
+    void Fail(TransferFailure why);
     bool FramingHolds(QNetworkReply* reply) const;
     void Report(std::int16_t state);
 
@@ -61,6 +62,7 @@ private:
     bool notModified_ = false;
     Validators validators_;        // of the completed answer
     std::size_t readPos_ = 0;      // bytes of the answer already handed out by GetChunk
+    TransferFailure failure_;      // why the last request failed
 };
 
 }  // namespace vistela

@@ -32,6 +32,10 @@ void QtTray::Add(const std::string& tip) {
     icon_.show();
 }
 
+void QtTray::SetTip(const std::string& tip) {
+    icon_.setToolTip(ToQt(tip));
+}
+
 void QtTray::Remove() {
     icon_.hide();
 }

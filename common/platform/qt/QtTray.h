@@ -21,6 +21,7 @@ public:
     void SetListener(TrayEvents* listener) override;
     void Add(const std::string& tip) override;
     void Remove() override;
+    void SetTip(const std::string& tip) override;
 
     QSystemTrayIcon* Icon() { return &icon_; }
 
