@@ -87,6 +87,7 @@ void ViewerLink::Pane::Navigate(const std::string& url) {
 
 void ViewerLink::Pane::KeepAddress(const std::string& url) {
     url_ = url;
+    marks_.clear();
     text_.clear();
     text_.shrink_to_fit();
     hasText_ = false;
@@ -99,7 +100,18 @@ void ViewerLink::Pane::ShowText(const std::string& url, std::string_view text) {
     if (link_.Running()) Replay();
 }
 
+void ViewerLink::Pane::MarkNext(const std::vector<std::string>& runs, const std::string& within) {
+    marks_ = runs.empty() ? std::string() : MarkText(runs, within);
+}
+
 void ViewerLink::Pane::Replay() {
+    // The marks go first, so that the viewer holds them when the page has loaded; none clears
+    // those of a page before.
+    if (id_ == ViewerPane::Info) {
+        ViewerMessage mark{ViewerVerb::Mark};
+        mark.text = marks_;
+        link_.Send(mark);
+    }
     ViewerMessage message{hasText_ ? ViewerVerb::Content : ViewerVerb::Navigate, id_};
     message.url = url_;
     // Lent to the message, not copied: the text is held once more only on its way out.

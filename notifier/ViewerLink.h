@@ -63,6 +63,7 @@ private:
         void Navigate(const std::string& url) override;
         void ShowText(const std::string& url, std::string_view text) override;
         void AttachDocument(DocumentEvents* receiver) override { document_ = receiver; }
+        void MarkNext(const std::vector<std::string>& runs, const std::string& within) override;
         // Tells the viewer what this pane shows: its text, or else its address.
         void Replay();
         // The viewer's pane now shows `url`: elsewhere than the kept text's page (a fragment
@@ -75,6 +76,7 @@ private:
         ViewerPane id_;
         std::string url_;   // the page to show again in a new viewer
         std::string text_;  // its text, when the pane was handed one
+        std::string marks_;  // what to mark in it (MarkText), told before the page
         bool hasText_ = false;
         BrowserEvents* listener_ = nullptr;
         DocumentEvents* document_ = nullptr;

@@ -10,10 +10,13 @@
 #include <QScreen>
 #include <QToolButton>
 #include <QUrl>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
 #include <QWebEngineView>
 
 #include "common/Twips.h"
 #include "common/platform/qt/DevicePixels.h"
+#include "common/platform/qt/PageMarks.h"
 #include "common/platform/qt/QtBrowser.h"
 #include "common/platform/qt/QtText.h"
 #include "common/platform/qt/WindowState.h"
@@ -59,6 +62,15 @@ frmView::frmView(qintptr channel, QWidget* parent)
     // Without its resident the viewer has nothing to show.
     connect(channel_, &QLocalSocket::disconnected, this, [] { QCoreApplication::exit(0); });
     connect(cmdMini_, &QToolButton::clicked, this, [this] { Report({ViewerVerb::Mini}); });
+    // What is new in the page is marked once it has loaded, in a world of the viewer's own.
+    connect(WebBrowser1_, &QWebEngineView::loadFinished, this, [this](bool ok) {
+        if (pendingMarks_.empty()) return;
+        const MarkRequest request = ReadMarkText(pendingMarks_);
+        pendingMarks_.clear();
+        if (!ok || request.runs.empty()) return;
+        WebBrowser1_->page()->runJavaScript(MarkScript(request.runs, request.within),
+                                            QWebEngineScript::ApplicationWorld);
+    });
     // Wherever the user went in the info pane, the resident shows it there again next time.
     connect(WebBrowser1_, &QWebEngineView::urlChanged, this, [this](const QUrl& url) {
         if (url.isEmpty()) return;
@@ -165,6 +177,9 @@ void frmView::Obey(const ViewerMessage& message) {
         case ViewerVerb::Content:
             (message.pane == ViewerPane::Info ? info_ : pub_)
                 .browser->ShowText(message.url, message.text);
+            break;
+        case ViewerVerb::Mark:
+            pendingMarks_ = message.text;
             break;
         case ViewerVerb::Quit:
             hide();

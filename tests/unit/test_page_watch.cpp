@@ -2,7 +2,6 @@
 // What is compared of a page (Watch, Ignore), the selectors, the new words, the tip's line.
 #include <gtest/gtest.h>
 
-#include "notifier/CssSelector.h"
 #include "notifier/PageText.h"
 #include "notifier/PageWatch.h"
 
@@ -139,10 +138,11 @@ TEST(CssSelectorTest, SelectsTheUsualForms) {
 }
 
 TEST(CssSelectorTest, RefusesWhatIsNotASelector) {
-    for (const char* bad : {"", "div[", "p >", "> p", "#", ".", "p,", ",p", "a[b=]", "p:hover",
+    RequireParser();
+    for (const char* bad : {" ", "div[", "p >", "> p", "#", ".", "p,", ",p", "a[b=]", "p:hover",
                             "li:nth-child(0)", "li:nth-child(x)", "a[b='c]", "p ! q", "p::before"}) {
         SCOPED_TRACE(bad);
-        EXPECT_FALSE(css::Parse(bad).has_value());
+        EXPECT_FALSE(SelectorReads(bad));
     }
     EXPECT_TRUE(SelectorReads(""));
     EXPECT_TRUE(SelectorReads("div#a.b > p[x='y'] , li:nth-child(3)"));
