@@ -164,13 +164,22 @@ private:
                 const std::string path = Utf8FromPath(staged->Path());
                 if (modIni::IniWrite(kSection, "Page", page, path) != 0 &&
                     modIni::IniWrite(kSection, "Langue", Language(), path) != 0 &&
-                    modIni::IniWrite(kSection, "DelaiInfo", view_.Text("cmbDelai"), path) != 0) {
+                    modIni::IniWrite(kSection, "DelaiInfo", view_.Text("cmbDelai"), path) != 0 &&
+                    WriteIfSet("Watch", view_.Text("txtWatch"), path) &&
+                    WriteIfSet("Ignore", view_.Text("txtIgnore"), path)) {
                     return staged;
                 }
             }
         }
         Refuse(modLangue::CannotWrite(file, Language()));
         return nullptr;
+    }
+
+    // An optional value: written when set, or when an earlier build of the copy set it (so
+    // that it is cleared); a copy that never had it gets no line for it.
+    static bool WriteIfSet(const char* key, const std::string& value, const std::string& path) {
+        if (value.empty() && modIni::IniRead(kSection, key, path, "").empty()) return true;
+        return modIni::IniWrite(kSection, key, value, path) != 0;
     }
 
     // Puts a staged file in place; a file left in place needs nothing.

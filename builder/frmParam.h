@@ -17,6 +17,7 @@
 class QCloseEvent;
 class QComboBox;
 class QTabWidget;
+class QTimer;
 class QWebEngineView;
 
 namespace vistela {
@@ -75,6 +76,10 @@ private:
     void BuildCreateTab(QWidget* page);
     void BuildProTab(QWidget* page);
     void ConnectEvents();
+    // The test pane's page has loaded: the part to watch can be picked in it.
+    void StartPicking(bool loaded);
+    // Takes the part the user picked in the pane, when it changed.
+    void ReadPick();
     template <typename T>
     T* Add(const char* name, QWidget* parent, int left, int top, int width, int height);
     const Control* Find(const std::string& name) const;
@@ -89,6 +94,9 @@ private:
     QWebEngineView* WebBrowser1_ = nullptr;
     int shownTab_ = 0;  // the tab shown before a switch, for the logic's tab rule
     bool shownOnce_ = false;
+
+    QTimer* pickPoll_ = nullptr;
+    int pickCount_ = 0;  // the choices the pane's script has reported
 
     QtBrowser* testPane_ = nullptr;  // child of the window; detached before the logic goes
     std::unique_ptr<ConfigWindow> logic_;

@@ -323,10 +323,58 @@ TEST_F(FrmParamTest, TestPaneShowsThePageAndFollowsNoLink) {
     ASSERT_TRUE(WaitUntil([&] { return ended.contains("/test"); }));
     EXPECT_EQ(pane->url().path(), "/test");
 
+    // A click in the tested page picks the part to watch: the link is not followed.
     pane->page()->runJavaScript(QStringLiteral("document.getElementById('a').click()"));
-    ASSERT_TRUE(WaitUntil([&] { return ended.contains("/linked"); }));
+    ASSERT_TRUE(WaitUntil([&] { return Get<QLineEdit>("txtWatch")->text() == "#a"; }));
     EXPECT_EQ(pane->url().path(), "/test");
+    EXPECT_FALSE(ended.contains("/linked"));
     EXPECT_FALSE(server.Requests().contains("/linked"));
+}
+
+TEST_F(FrmParamTest, ThePartToWatchIsPickedInTheTestPane) {
+    server.ServePage("/pick",
+                     "<html><body style='margin:0'><div id='top'>clock 10:00</div>"
+                     "<ul><li>one</li><li><span class='v'>two</span></li></ul></body></html>");
+    Make();
+    window->show();
+    auto* pane = Get<QWebEngineView>("WebBrowser1");
+    bool loaded = false;
+    QObject::connect(pane->page(), &QWebEnginePage::loadFinished, pane,
+                     [&](bool ok) { loaded = ok; });
+    Get<QLineEdit>("txtWebPage")->setText(QString::fromStdString(server.Url("/pick")));
+    Click("cmdTestWebPage");
+    ASSERT_TRUE(WaitUntil([&] { return loaded; }));
+    auto* txtWatch = Get<QLineEdit>("txtWatch");
+    const auto click = [&](const char* selector, const char* event = "click") {
+        pane->page()->runJavaScript(
+            QStringLiteral("document.querySelector(\"%1\").dispatchEvent("
+                           "new MouseEvent('%2', {bubbles: true, cancelable: true}))")
+                .arg(QLatin1String(selector), QLatin1String(event)));
+    };
+    click("span.v");
+    ASSERT_TRUE(WaitUntil([&] { return txtWatch->text() == "body > ul > li:nth-child(2) > span"; }));
+    // The chosen part is outlined in the pane.
+    bool outlined = false;
+    pane->page()->runJavaScript(QStringLiteral("document.querySelector('span.v').style.outline"),
+                                [&](const QVariant& value) {
+                                    outlined = value.toString().contains("solid");
+                                });
+    EXPECT_TRUE(WaitUntil([&] { return outlined; }));
+    // A second click on it goes back to the whole page; so does a right click.
+    click("span.v");
+    ASSERT_TRUE(WaitUntil([&] { return txtWatch->text().isEmpty(); }));
+    click("#top");
+    ASSERT_TRUE(WaitUntil([&] { return txtWatch->text() == "#top"; }));
+    click("#top", "contextmenu");
+    ASSERT_TRUE(WaitUntil([&] { return txtWatch->text().isEmpty(); }));
+    // Both languages, beside the other controls of the tab.
+    EXPECT_EQ(Get<QLabel>("lblWatch")->text(), "Part watched");
+    EXPECT_EQ(Get<QLabel>("lblWatch")->buddy(), txtWatch);
+    EXPECT_EQ(Get<QLabel>("lblIgnore")->buddy(), Get<QLineEdit>("txtIgnore"));
+    for (QWidget* added : {static_cast<QWidget*>(txtWatch), static_cast<QWidget*>(Get<QLineEdit>("txtIgnore"))}) {
+        EXPECT_TRUE(added->parentWidget()->rect().contains(added->geometry()));
+        EXPECT_FALSE(added->geometry().intersects(pane->geometry()));
+    }
 }
 
 TEST_F(FrmParamTest, TestPaneLoadsAnAddressTypedWithoutScheme) {

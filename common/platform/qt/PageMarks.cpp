@@ -94,11 +94,114 @@ constexpr const char* kMarkScript = R"JS(
 })
 )JS";
 
+constexpr const char* kPickScript = R"JS(
+(function (request) {
+  if (window.vistelaPick) return;
+  const state = window.vistelaPick = {count: 0, selector: request.chosen, hover: null, chosen: []};
+  const outline = (element, colour, width) => {
+    if (!element.hasOwnProperty('vistelaOutline')) {
+      element.vistelaOutline = [element.style.getPropertyValue('outline'),
+                                element.style.getPropertyPriority('outline')];
+    }
+    element.style.setProperty('outline', width + 'px solid ' + colour, 'important');
+    element.style.setProperty('outline-offset', '-' + width + 'px', 'important');
+  };
+  const restore = (element) => {
+    if (!element || !element.hasOwnProperty('vistelaOutline')) return;
+    const [value, priority] = element.vistelaOutline;
+    element.style.setProperty('outline', value, priority);
+    element.style.removeProperty('outline-offset');
+    delete element.vistelaOutline;
+  };
+  const isChosen = (element) => state.chosen.includes(element);
+  const show = () => {
+    for (const element of state.chosen) outline(element, request.chosenColour, 3);
+  };
+  const choose = (selector) => {
+    state.chosen.forEach(restore);
+    state.chosen = [];
+    state.selector = selector;
+    if (selector) {
+      try { state.chosen = Array.from(document.querySelectorAll(selector)); } catch (e) {}
+    }
+    show();
+  };
+  // The shortest path of ids, tags and positions from a unique ancestor or the body.
+  const unique = (element) => {
+    const parts = [];
+    for (let e = element; e && e.nodeType === 1; e = e.parentElement) {
+      if (e.id && document.querySelectorAll('#' + CSS.escape(e.id)).length === 1) {
+        parts.unshift('#' + CSS.escape(e.id));
+        break;
+      }
+      const tag = e.localName;
+      if (tag === 'body' || tag === 'html') { parts.unshift(tag); break; }
+      let part = CSS.escape(tag);
+      const parent = e.parentElement;
+      if (parent) {
+        const same = Array.from(parent.children).filter((c) => c.localName === e.localName);
+        if (same.length > 1) part += ':nth-child(' + (Array.from(parent.children).indexOf(e) + 1) + ')';
+      }
+      parts.unshift(part);
+    }
+    return parts.join(' > ');
+  };
+  const hoverOff = () => {
+    if (state.hover && !isChosen(state.hover)) restore(state.hover);
+    state.hover = null;
+  };
+  document.addEventListener('mouseover', (event) => {
+    const target = event.target;
+    if (!(target instanceof Element) || target === state.hover) return;
+    hoverOff();
+    state.hover = target;
+    if (!isChosen(target)) outline(target, request.hoverColour, 2);
+  }, true);
+  document.addEventListener('mouseout', (event) => {
+    if (event.target === state.hover) hoverOff();
+  }, true);
+  const stop = (event) => { event.preventDefault(); event.stopPropagation(); };
+  document.addEventListener('click', (event) => {
+    stop(event);
+    const target = event.target;
+    if (!(target instanceof Element)) return;
+    hoverOff();
+    choose(isChosen(target) ? '' : unique(target));
+    state.count += 1;
+  }, true);
+  for (const type of ['mousedown', 'mouseup', 'auxclick', 'dblclick', 'submit']) {
+    document.addEventListener(type, stop, true);
+  }
+  document.addEventListener('contextmenu', (event) => {
+    stop(event);
+    hoverOff();
+    choose('');
+    state.count += 1;
+  }, true);
+  choose(request.chosen);
+})
+)JS";
+
 QString CssColour(unsigned rgb) {
     return QStringLiteral("#%1").arg(rgb, 6, 16, QLatin1Char('0'));
 }
 
 }  // namespace
+
+QString PickScript(const std::string& chosen) {
+    QJsonObject request;
+    request.insert(QStringLiteral("chosen"), ToQt(chosen));
+    request.insert(QStringLiteral("hoverColour"), CssColour(kPickHover));
+    request.insert(QStringLiteral("chosenColour"), CssColour(kPickChosen));
+    return QString::fromLatin1(kPickScript) + QLatin1Char('(') +
+           QString::fromUtf8(QJsonDocument(request).toJson(QJsonDocument::Compact)) +
+           QLatin1Char(')');
+}
+
+QString PickStateScript() {
+    return QStringLiteral(
+        "window.vistelaPick ? window.vistelaPick.count + ' ' + window.vistelaPick.selector : ''");
+}
 
 QString MarkScript(const std::vector<std::string>& runs, const std::string& within) {
     QJsonArray list;

@@ -19,4 +19,18 @@ inline constexpr unsigned kMarkForeground = 0x000000;
 // the first into view. The script's value is the number of runs found.
 QString MarkScript(const std::vector<std::string>& runs, const std::string& within);
 
+// The outlines of the picking script: the element under the mouse, and the part chosen.
+inline constexpr unsigned kPickHover = 0x1E88E5;
+inline constexpr unsigned kPickChosen = 0xE8590C;
+
+// Lets the user pick the part of the page to watch: the element under the mouse is outlined,
+// a click chooses it (nothing is followed), a second click on it or a right click goes back to
+// the whole page. The parts `chosen` matches are outlined from the start. Run once a page has
+// loaded; running it again on the same page does nothing.
+QString PickScript(const std::string& chosen);
+// The script's value: "COUNT SELECTOR", COUNT the number of choices made so far (0 before
+// any), SELECTOR a unique CSS selector of the chosen element ("" for the whole page); "" when
+// the picking script does not run on the page.
+QString PickStateScript();
+
 }  // namespace vistela
