@@ -431,3 +431,32 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace vistela
+
+namespace vistela {
+namespace {
+
+TEST_F(LocalBuildTest, WatchAndIgnoreAreWrittenOnlyWhenSet) {
+    rig->SwitchToCreateTab();
+    rig->window.SelfMake();
+    const std::string plain = Content(Ini());
+    EXPECT_EQ(plain.find("Watch"), std::string::npos);
+    EXPECT_EQ(plain.find("Ignore"), std::string::npos);
+
+    rig->view.SetText("txtWatch", "body > div#news");
+    rig->view.SetText("txtIgnore", "Updated at [0-9:]+");
+    rig->dialogs.answers = {kAnswerYes, kAnswerNo};  // replace the folder's files, do not start
+    rig->window.SelfMake();
+    EXPECT_EQ(Value("Watch"), "body > div#news");
+    EXPECT_EQ(Value("Ignore"), "Updated at [0-9:]+");
+
+    // Cleared again: the copy no longer has them.
+    rig->view.SetText("txtWatch", "");
+    rig->view.SetText("txtIgnore", "");
+    rig->dialogs.answers = {kAnswerYes, kAnswerNo};
+    rig->window.SelfMake();
+    EXPECT_EQ(Value("Watch"), "");
+    EXPECT_EQ(Value("Ignore"), "");
+}
+
+}  // namespace
+}  // namespace vistela
