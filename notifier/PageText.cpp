@@ -10,6 +10,9 @@
 
 #include <climits>
 #include <memory>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "notifier/CssSelector.h"
 
@@ -19,8 +22,16 @@ namespace {
 // Longer than any expression a user types.
 constexpr std::size_t kMaxExpression = 4096;
 
+// A page's tree takes about 20 times the page in many small blocks, which the C library keeps
+// once freed: a notifier that reads a 1 MB page would hold 20 MB between its polls. They go
+// back to the system with the tree.
 struct DocFree {
-    void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
+    void operator()(xmlDoc* doc) const {
+        xmlFreeDoc(doc);
+#if defined(__GLIBC__)
+        malloc_trim(0);
+#endif
+    }
 };
 using Document = std::unique_ptr<xmlDoc, DocFree>;
 
