@@ -12,6 +12,7 @@
 #include "common/Paths.h"
 #include "common/modIni.h"
 #include "common/modLangue.h"
+#include "notifier/PageText.h"
 #include "common/platform/System.h"
 
 namespace vistela {
@@ -63,6 +64,21 @@ public:
         // The name becomes a file in the folder: it must not lead out of it.
         if (!IsSafeFileName(view_.Text("txtName"))) {
             Refuse("No valid application Name");
+            view_.ShowTab(kConfigTab);
+            return;
+        }
+
+        // A part to watch or a text to ignore that the copy could not apply is said now, not
+        // once the copy runs.
+        if (!SelectorReads(view_.Text("txtWatch"))) {
+            Refuse(Language() == "fr" ? "La partie surveillée n'est pas un sélecteur CSS lisible"
+                                      : "The part watched is not a CSS selector that can be read");
+            view_.ShowTab(kConfigTab);
+            return;
+        }
+        if (!ExpressionCompiles(view_.Text("txtIgnore"))) {
+            Refuse(Language() == "fr" ? "Le texte à ignorer n'est pas une expression régulière valide"
+                                      : "The text to ignore is not a valid regular expression");
             view_.ShowTab(kConfigTab);
             return;
         }

@@ -376,6 +376,8 @@ void frmParam::ConnectEvents() {
     connect(pickPoll_, &QTimer::timeout, this, &frmParam::ReadPick);
     connect(WebBrowser1_, &QWebEngineView::loadStarted, pickPoll_, &QTimer::stop);
     connect(WebBrowser1_, &QWebEngineView::loadFinished, this, &frmParam::StartPicking);
+    connect(static_cast<QLineEdit*>(controls_.at("txtWatch").widget), &QLineEdit::editingFinished,
+            this, &frmParam::ShowTypedPart);
 
     // The logic learns the tab shown before; it may switch tabs again from within.
     shownTab_ = SSTab1_->currentIndex();

@@ -80,6 +80,8 @@ private:
     void StartPicking(bool loaded);
     // Takes the part the user picked in the pane, when it changed.
     void ReadPick();
+    // The part typed in txtWatch is outlined in the pane.
+    void ShowTypedPart();
     template <typename T>
     T* Add(const char* name, QWidget* parent, int left, int top, int width, int height);
     const Control* Find(const std::string& name) const;

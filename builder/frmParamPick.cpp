@@ -20,6 +20,11 @@ void frmParam::StartPicking(bool loaded) {
     pickPoll_->start();
 }
 
+void frmParam::ShowTypedPart() {
+    WebBrowser1_->page()->runJavaScript(PickTypedScript(Text("txtWatch")),
+                                        QWebEngineScript::ApplicationWorld);
+}
+
 void frmParam::ReadPick() {
     if (!isVisible()) return;
     QPointer<frmParam> self(this);

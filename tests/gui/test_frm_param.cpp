@@ -367,6 +367,20 @@ TEST_F(FrmParamTest, ThePartToWatchIsPickedInTheTestPane) {
     ASSERT_TRUE(WaitUntil([&] { return txtWatch->text() == "#top"; }));
     click("#top", "contextmenu");
     ASSERT_TRUE(WaitUntil([&] { return txtWatch->text().isEmpty(); }));
+    // A typed part is outlined as well.
+    txtWatch->setText(QStringLiteral("li"));
+    emit txtWatch->editingFinished();
+    // One question at a time, each answered before the next: none is left to answer late.
+    const auto outlinedItems = [&] {
+        int count = -1;
+        pane->page()->runJavaScript(
+            QStringLiteral("Array.from(document.querySelectorAll('li'))"
+                           ".filter(e => e.style.outline.includes('solid')).length"),
+            [&](const QVariant& value) { count = value.toInt(); });
+        EXPECT_TRUE(WaitUntil([&] { return count >= 0; }));
+        return count;
+    };
+    EXPECT_TRUE(WaitUntil([&] { return outlinedItems() == 2; }));
     // Both languages, beside the other controls of the tab.
     EXPECT_EQ(Get<QLabel>("lblWatch")->text(), "Part watched");
     EXPECT_EQ(Get<QLabel>("lblWatch")->buddy(), txtWatch);

@@ -11,6 +11,7 @@
 
 #include "common/modIni.h"
 #include "common/platform/System.h"
+#include "notifier/PageText.h"
 #include "support/BuilderRig.h"
 
 namespace vistela {
@@ -456,6 +457,36 @@ TEST_F(LocalBuildTest, WatchAndIgnoreAreWrittenOnlyWhenSet) {
     rig->window.SelfMake();
     EXPECT_EQ(Value("Watch"), "");
     EXPECT_EQ(Value("Ignore"), "");
+}
+
+}  // namespace
+}  // namespace vistela
+
+namespace vistela {
+namespace {
+
+TEST_F(LocalBuildTest, AnUnreadableWatchOrIgnoreStopsTheBuild) {
+    if (!PageTextAvailable()) GTEST_SKIP() << "this build reads no HTML";
+    const struct {
+        const char* language;
+        const char* watch;
+        const char* ignore;
+        const char* message;
+    } cases[] = {
+        {"en", "div[", "", "The part watched is not a CSS selector that can be read"},
+        {"fr", "#a", "(", "Le texte à ignorer n'est pas une expression régulière valide"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        Reopen(c.language);
+        rig->SwitchToCreateTab();
+        rig->view.SetText("txtWatch", c.watch);
+        rig->view.SetText("txtIgnore", c.ignore);
+        rig->window.SelfMake();
+        EXPECT_EQ(Messages(), std::vector<std::string>{c.message});
+        EXPECT_EQ(rig->view.ShownTab(), 0);
+        EXPECT_FALSE(fs::exists(Folder()));
+    }
 }
 
 }  // namespace

@@ -18,12 +18,12 @@ std::string Page(const std::string& clock, const std::string& news, const std::s
            "<aside class=\"side note\">" + aside + "</aside></body></html>";
 }
 
-void RequireParser() {
-    if (!PageTextAvailable()) GTEST_SKIP() << "this build reads no HTML";
-}
+// In the test's own body: a skip only leaves the function it is written in.
+#define REQUIRE_PARSER() \
+    if (!PageTextAvailable()) GTEST_SKIP() << "this build reads no HTML"
 
 TEST(PageWatchTest, ComparisonTable) {
-    RequireParser();
+    REQUIRE_PARSER();
     const std::string first = Page("10:00", "Rain tomorrow", "Ads");
     const struct {
         const char* what;
@@ -71,7 +71,7 @@ TEST(PageWatchTest, ComparisonTable) {
 }
 
 TEST(PageWatchTest, VisibleTextLeavesOutMarkupScriptsAndStyles) {
-    RequireParser();
+    REQUIRE_PARSER();
     EXPECT_EQ(VisibleText(Page("10:00", "Rain  <b>to</b>morrow", "Ads")),
               "Updated at 10:00\nNews\nRain tomorrow\nAds");
     EXPECT_EQ(VisibleText("<p>caf\xC3\xA9&nbsp;&amp; cr&egrave;me</p><!-- hidden -->"
@@ -94,7 +94,7 @@ TEST(PageWatchTest, WholeTextWithoutARuleIsThePageItself) {
 }
 
 TEST(CssSelectorTest, SelectsTheUsualForms) {
-    RequireParser();
+    REQUIRE_PARSER();
     const std::string page =
         "<body><div id=\"main\" class=\"box wide\" data-kind=\"news item\">"
         "<p>one</p><section><p class=\"x\">two</p></section><p lang=\"fr-CA\">three</p></div>"
@@ -138,7 +138,7 @@ TEST(CssSelectorTest, SelectsTheUsualForms) {
 }
 
 TEST(CssSelectorTest, RefusesWhatIsNotASelector) {
-    RequireParser();
+    REQUIRE_PARSER();
     for (const char* bad : {" ", "div[", "p >", "> p", "#", ".", "p,", ",p", "a[b=]", "p:hover",
                             "li:nth-child(0)", "li:nth-child(x)", "a[b='c]", "p ! q", "p::before"}) {
         SCOPED_TRACE(bad);
@@ -150,7 +150,7 @@ TEST(CssSelectorTest, RefusesWhatIsNotASelector) {
 }
 
 TEST(PageWatchTest, ExpressionsRunInLinearTime) {
-    RequireParser();
+    REQUIRE_PARSER();
     // Catastrophic backtracking in a backtracking engine; nothing special here.
     std::string page = "<p>" + std::string(200000, 'a') + "!</p>";
     const ComparedText got = WatchedText(page, {"", "(a+)+$"});
@@ -195,7 +195,7 @@ TEST(WordDiffTest, ManyChangesStillFindTheNewWords) {
 }
 
 TEST(PageWatchTest, MarksWhatIsNewSinceThePageShownBefore) {
-    RequireParser();
+    REQUIRE_PARSER();
     PageWatch watch({}, true);
     EXPECT_TRUE(watch.MarksFor(Page("10:00", "Rain tomorrow", "Ads")).empty());  // the first
     EXPECT_EQ(watch.MarksFor(Page("10:05", "Sun tomorrow", "Ads")),
@@ -214,7 +214,7 @@ TEST(PageWatchTest, MarksWhatIsNewSinceThePageShownBefore) {
 }
 
 TEST(PageWatchTest, AProblemIsSaidOnceWhileItLasts) {
-    RequireParser();
+    REQUIRE_PARSER();
     PageWatch watch({"#missing", ""}, true);
     watch.Changed(Page("10:00", "a", "b"));
     EXPECT_EQ(watch.NewProblem("en"), "the Watch selector matches nothing: the whole page is compared");
@@ -265,7 +265,7 @@ namespace vistela {
 namespace {
 
 TEST(CssSelectorTest, ADeepPageCannotMakeMatchingEndless) {
-    RequireParser();
+    REQUIRE_PARSER();
     std::string deep;
     for (int i = 0; i < 20000; ++i) deep += "<span>";
     deep += "bottom";

@@ -178,6 +178,7 @@ constexpr const char* kPickScript = R"JS(
     choose('');
     state.count += 1;
   }, true);
+  state.choose = choose;
   choose(request.chosen);
 })
 )JS";
@@ -196,6 +197,12 @@ QString PickScript(const std::string& chosen) {
     return QString::fromLatin1(kPickScript) + QLatin1Char('(') +
            QString::fromUtf8(QJsonDocument(request).toJson(QJsonDocument::Compact)) +
            QLatin1Char(')');
+}
+
+QString PickTypedScript(const std::string& chosen) {
+    QJsonArray argument{ToQt(chosen)};
+    const QString json = QString::fromUtf8(QJsonDocument(argument).toJson(QJsonDocument::Compact));
+    return QStringLiteral("window.vistelaPick && window.vistelaPick.choose(%1[0])").arg(json);
 }
 
 QString PickStateScript() {

@@ -28,6 +28,9 @@ inline constexpr unsigned kPickChosen = 0xE8590C;
 // the whole page. The parts `chosen` matches are outlined from the start. Run once a page has
 // loaded; running it again on the same page does nothing.
 QString PickScript(const std::string& chosen);
+// Outlines what the typed selector `chosen` matches instead, in a page the picking script runs
+// on; the choices made in the page are not counted for it.
+QString PickTypedScript(const std::string& chosen);
 // The script's value: "COUNT SELECTOR", COUNT the number of choices made so far (0 before
 // any), SELECTOR a unique CSS selector of the chosen element ("" for the whole page); "" when
 // the picking script does not run on the page.
