@@ -331,6 +331,15 @@ TEST_F(FrmParamTest, TestPaneShowsThePageAndFollowsNoLink) {
     EXPECT_FALSE(server.Requests().contains("/linked"));
 }
 
+TEST_F(FrmParamTest, ThePartToWatchAndTheTextToIgnoreInFrench) {
+    Make("fr");
+    EXPECT_EQ(Get<QLabel>("lblWatch")->text(), "Partie surveillée");
+    EXPECT_EQ(Get<QLabel>("lblIgnore")->text(), "Ignorer");
+    QAccessibleInterface* named = QAccessible::queryAccessibleInterface(Get<QLineEdit>("txtIgnore"));
+    ASSERT_NE(named, nullptr);
+    EXPECT_EQ(named->text(QAccessible::Name), "Ignorer");
+}
+
 TEST_F(FrmParamTest, ThePartToWatchIsPickedInTheTestPane) {
     server.ServePage("/pick",
                      "<html><body style='margin:0'><div id='top'>clock 10:00</div>"
@@ -385,6 +394,9 @@ TEST_F(FrmParamTest, ThePartToWatchIsPickedInTheTestPane) {
     EXPECT_EQ(Get<QLabel>("lblWatch")->text(), "Part watched");
     EXPECT_EQ(Get<QLabel>("lblWatch")->buddy(), txtWatch);
     EXPECT_EQ(Get<QLabel>("lblIgnore")->buddy(), Get<QLineEdit>("txtIgnore"));
+    QAccessibleInterface* named = QAccessible::queryAccessibleInterface(txtWatch);
+    ASSERT_NE(named, nullptr);
+    EXPECT_EQ(named->text(QAccessible::Name), "Part watched");
     for (QWidget* added : {static_cast<QWidget*>(txtWatch), static_cast<QWidget*>(Get<QLineEdit>("txtIgnore"))}) {
         EXPECT_TRUE(added->parentWidget()->rect().contains(added->geometry()));
         EXPECT_FALSE(added->geometry().intersects(pane->geometry()));
