@@ -51,8 +51,11 @@ std::string Page(std::size_t bytes, const std::string& clock, const std::string&
     std::string page =
         "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Infos</title>"
         "<style>.item{margin:4px}.item h3{font-size:1.1em}</style>"
-        "<script>var nonce='" + clock + "';window.dataLayer=[];</script></head><body>"
-        "<header><p class=\"clock\">Updated at " + clock + "</p></header><main>";
+        "<script>var nonce='" +
+        clock +
+        "';window.dataLayer=[];</script></head><body>"
+        "<header><p class=\"clock\">Updated at " +
+        clock + "</p></header><main>";
     int n = 0;
     const auto article = [&] {
         page += "<div class=\"item\"><h3>Article " + std::to_string(n) +
@@ -61,7 +64,8 @@ std::string Page(std::size_t bytes, const std::string& clock, const std::string&
         ++n;
     };
     while (page.size() < bytes / 2) article();
-    page += "<section id=\"news\"><h2>News</h2><ul><li>" + news + "</li><li>Wind</li></ul></section>";
+    page +=
+        "<section id=\"news\"><h2>News</h2><ul><li>" + news + "</li><li>Wind</li></ul></section>";
     while (page.size() < bytes) article();
     return page + "</main></body></html>";
 }
@@ -154,8 +158,9 @@ int main() {
     };
     std::printf("1 MB page (%zu bytes), its clock line changed at every poll; median of 9\n\n",
                 pages[0].size());
-    std::printf("| comparison | CPU ms per poll | vs whole text | peak memory / page | held after "
-                "/ page |\n");
+    std::printf(
+        "| comparison | CPU ms per poll | vs whole text | peak memory / page | held after "
+        "/ page |\n");
     std::printf("|---|---|---|---|---|\n");
     std::printf("| whole text, byte for byte | %.2f | 1.0x | %.2f | %.2f |\n", whole.ms,
                 whole.peakTimesPage, whole.heldTimesPage);

@@ -12,8 +12,8 @@
 #include "common/Paths.h"
 #include "common/modIni.h"
 #include "common/modLangue.h"
-#include "notifier/PageText.h"
 #include "common/platform/System.h"
+#include "notifier/PageText.h"
 
 namespace vistela {
 namespace {
@@ -77,8 +77,9 @@ public:
             return;
         }
         if (!ExpressionCompiles(view_.Text("txtIgnore"))) {
-            Refuse(Language() == "fr" ? "Le texte à ignorer n'est pas une expression régulière valide"
-                                      : "The text to ignore is not a valid regular expression");
+            Refuse(Language() == "fr"
+                       ? "Le texte à ignorer n'est pas une expression régulière valide"
+                       : "The text to ignore is not a valid regular expression");
             view_.ShowTab(kConfigTab);
             return;
         }

@@ -28,17 +28,17 @@ void frmParam::ShowTypedPart() {
 void frmParam::ReadPick() {
     if (!isVisible()) return;
     QPointer<frmParam> self(this);
-    WebBrowser1_->page()->runJavaScript(
-        PickStateScript(), QWebEngineScript::ApplicationWorld, [self](const QVariant& value) {
-            if (!self) return;
-            const QString state = value.toString();
-            const qsizetype blank = state.indexOf(QLatin1Char(' '));
-            if (blank < 0) return;
-            const int count = state.left(blank).toInt();
-            if (count == self->pickCount_) return;
-            self->pickCount_ = count;
-            self->SetText("txtWatch", FromQt(state.mid(blank + 1)));
-        });
+    WebBrowser1_->page()->runJavaScript(PickStateScript(), QWebEngineScript::ApplicationWorld,
+                                        [self](const QVariant& value) {
+                                            if (!self) return;
+                                            const QString state = value.toString();
+                                            const qsizetype blank = state.indexOf(QLatin1Char(' '));
+                                            if (blank < 0) return;
+                                            const int count = state.left(blank).toInt();
+                                            if (count == self->pickCount_) return;
+                                            self->pickCount_ = count;
+                                            self->SetText("txtWatch", FromQt(state.mid(blank + 1)));
+                                        });
 }
 
 }  // namespace vistela

@@ -49,7 +49,8 @@ inline std::int32_t RegQueryValueW(UserStore& store, UserStore::Key key, const s
 // The value under the current user's `subKey`, or empty.
 RegVariant RegReadValue(UserStore& store, const std::string& subKey, const std::string& name);
 // Reads Param.ini at `settings.IniFile`, then the store, then the defaults. Sets
-// CurrentLanguage, ScanTicks, Watch, Ignore and Highlight and returns the info-page address (possibly empty).
+// CurrentLanguage, ScanTicks, Watch, Ignore and Highlight and returns the info-page address
+// (possibly empty).
 std::string LoadSettings(SharedSettings& settings, UserStore& store);
 
 }  // namespace modRegistre

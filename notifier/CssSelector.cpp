@@ -78,7 +78,9 @@ private:
         ++i_;
         return true;
     }
-    static bool Blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+    static bool Blank(char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+    }
     bool SkipBlanks() {
         const std::size_t start = i_;
         while (!AtEnd() && Blank(s_[i_])) ++i_;
@@ -102,7 +104,8 @@ private:
                     int digits = 0;
                     while (!AtEnd() && digits < 6 && IsHex(s_[i_])) {
                         const char h = Lower(s_[i_++]);
-                        cp = cp * 16 + static_cast<std::uint32_t>(h <= '9' ? h - '0' : h - 'a' + 10);
+                        cp =
+                            cp * 16 + static_cast<std::uint32_t>(h <= '9' ? h - '0' : h - 'a' + 10);
                         ++digits;
                     }
                     if (!AtEnd() && Blank(s_[i_])) ++i_;  // the blank that ends the escape
@@ -287,8 +290,8 @@ bool HasWord(std::string_view list, std::string_view word) {
             ++i;
         }
         std::size_t end = i;
-        while (end < list.size() && !(list[end] == ' ' || list[end] == '\t' ||
-                                      list[end] == '\n' || list[end] == '\r' || list[end] == '\f')) {
+        while (end < list.size() && !(list[end] == ' ' || list[end] == '\t' || list[end] == '\n' ||
+                                      list[end] == '\r' || list[end] == '\f')) {
             ++end;
         }
         if (end > i && list.substr(i, end - i) == word) return true;

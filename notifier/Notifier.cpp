@@ -84,7 +84,8 @@ Notifier::Notifier(NotifierPorts ports, std::string executablePath, NotifierAddr
       docInfo_(ports.webInfo, ports.window),
       docPub_(ports.webPub, ports.window),
       clock_([] { return std::time(nullptr); }),
-      notices_([](const std::string& text) { std::fprintf(stderr, "vistela: %s\n", text.c_str()); }) {
+      notices_(
+          [](const std::string& text) { std::fprintf(stderr, "vistela: %s\n", text.c_str()); }) {
     ports_.tray.SetListener(this);
     ports_.inet.SetListener(this);
     ports_.webInfo.SetListener(&docInfo_);

@@ -40,8 +40,8 @@ Document Read(std::string_view html) {
     // No network, no messages on stderr, whatever the markup's faults.
     const int options = HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
                         HTML_PARSE_NONET | HTML_PARSE_COMPACT | XML_PARSE_HUGE;
-    return Document(htmlReadMemory(html.data(), static_cast<int>(html.size()), nullptr, nullptr,
-                                   options));
+    return Document(
+        htmlReadMemory(html.data(), static_cast<int>(html.size()), nullptr, nullptr, options));
 }
 
 bool NameIs(const xmlNode* node, const char* name) {
@@ -50,8 +50,8 @@ bool NameIs(const xmlNode* node, const char* name) {
 
 // Elements whose content the reader never sees.
 bool Unseen(const xmlNode* e) {
-    static constexpr const char* kUnseen[] = {"head",   "script", "style",  "noscript",
-                                              "template", "title", "iframe", "object"};
+    static constexpr const char* kUnseen[] = {"head",     "script", "style",  "noscript",
+                                              "template", "title",  "iframe", "object"};
     for (const char* name : kUnseen) {
         if (NameIs(e, name)) return true;
     }
@@ -61,12 +61,12 @@ bool Unseen(const xmlNode* e) {
 // Elements that start a line of their own.
 bool Block(const xmlNode* e) {
     static constexpr const char* kBlocks[] = {
-        "address", "article", "aside",  "blockquote", "br",      "caption", "dd",     "details",
-        "div",     "dl",      "dt",     "fieldset",   "figcaption", "figure", "footer", "form",
-        "h1",      "h2",      "h3",     "h4",         "h5",      "h6",      "header", "hr",
-        "li",      "main",    "nav",    "ol",         "option",  "p",       "pre",    "section",
-        "summary", "table",   "tbody",  "td",         "tfoot",   "th",      "thead",  "tr",
-        "ul",      "body"};
+        "address", "article", "aside", "blockquote", "br",       "caption",    "dd",
+        "details", "div",     "dl",    "dt",         "fieldset", "figcaption", "figure",
+        "footer",  "form",    "h1",    "h2",         "h3",       "h4",         "h5",
+        "h6",      "header",  "hr",    "li",         "main",     "nav",        "ol",
+        "option",  "p",       "pre",   "section",    "summary",  "table",      "tbody",
+        "td",      "tfoot",   "th",    "thead",      "tr",       "ul",         "body"};
     for (const char* name : kBlocks) {
         if (NameIs(e, name)) return true;
     }

@@ -68,8 +68,8 @@ bool PageWatch::Changed(std::string_view page) {
 std::vector<std::string> PageWatch::MarksFor(std::string_view page) {
     if (!highlight_ || !PageTextAvailable()) return {};
     // With a rule, the compared text is the one that changed: only its new words are marked.
-    std::string text = rule_.Active() ? (compared_ ? *compared_ : CompareText(page))
-                                      : VisibleText(page);
+    std::string text =
+        rule_.Active() ? (compared_ ? *compared_ : CompareText(page)) : VisibleText(page);
     std::vector<std::string> runs;
     if (shown_) runs = NewRuns(*shown_, text);
     shown_ = std::move(text);

@@ -54,7 +54,7 @@ std::string FailureText(const TransferFailure& failure, const std::string& langu
 // The tip's second line: when the page was last checked and last changed (or that the last
 // check failed, and why), then the rule's problem, if any. `checked` 0: not checked yet.
 std::string CheckLine(std::time_t checked, std::time_t changed,
-                      const std::optional<TransferFailure>& failure,
-                      const std::string& problem, const std::string& language);
+                      const std::optional<TransferFailure>& failure, const std::string& problem,
+                      const std::string& language);
 
 }  // namespace vistela

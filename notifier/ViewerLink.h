@@ -76,7 +76,8 @@ private:
         ViewerPane id_;
         std::string url_;   // the page to show again in a new viewer
         std::string text_;  // its text, when the pane was handed one
-        std::string marks_;  // what to mark in it (MarkText), told before the page
+        // What to mark in it (MarkText), told to the viewer before the page.
+        std::string marks_;
         bool hasText_ = false;
         BrowserEvents* listener_ = nullptr;
         DocumentEvents* document_ = nullptr;

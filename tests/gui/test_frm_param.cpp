@@ -335,7 +335,8 @@ TEST_F(FrmParamTest, ThePartToWatchAndTheTextToIgnoreInFrench) {
     Make("fr");
     EXPECT_EQ(Get<QLabel>("lblWatch")->text(), "Partie surveillée");
     EXPECT_EQ(Get<QLabel>("lblIgnore")->text(), "Ignorer");
-    QAccessibleInterface* named = QAccessible::queryAccessibleInterface(Get<QLineEdit>("txtIgnore"));
+    QAccessibleInterface* named =
+        QAccessible::queryAccessibleInterface(Get<QLineEdit>("txtIgnore"));
     ASSERT_NE(named, nullptr);
     EXPECT_EQ(named->text(QAccessible::Name), "Ignorer");
 }
@@ -361,13 +362,13 @@ TEST_F(FrmParamTest, ThePartToWatchIsPickedInTheTestPane) {
                 .arg(QLatin1String(selector), QLatin1String(event)));
     };
     click("span.v");
-    ASSERT_TRUE(WaitUntil([&] { return txtWatch->text() == "body > ul > li:nth-child(2) > span"; }));
+    ASSERT_TRUE(
+        WaitUntil([&] { return txtWatch->text() == "body > ul > li:nth-child(2) > span"; }));
     // The chosen part is outlined in the pane.
     bool outlined = false;
-    pane->page()->runJavaScript(QStringLiteral("document.querySelector('span.v').style.outline"),
-                                [&](const QVariant& value) {
-                                    outlined = value.toString().contains("solid");
-                                });
+    pane->page()->runJavaScript(
+        QStringLiteral("document.querySelector('span.v').style.outline"),
+        [&](const QVariant& value) { outlined = value.toString().contains("solid"); });
     EXPECT_TRUE(WaitUntil([&] { return outlined; }));
     // A second click on it goes back to the whole page; so does a right click.
     click("span.v");
@@ -397,7 +398,8 @@ TEST_F(FrmParamTest, ThePartToWatchIsPickedInTheTestPane) {
     QAccessibleInterface* named = QAccessible::queryAccessibleInterface(txtWatch);
     ASSERT_NE(named, nullptr);
     EXPECT_EQ(named->text(QAccessible::Name), "Part watched");
-    for (QWidget* added : {static_cast<QWidget*>(txtWatch), static_cast<QWidget*>(Get<QLineEdit>("txtIgnore"))}) {
+    for (QWidget* added :
+         {static_cast<QWidget*>(txtWatch), static_cast<QWidget*>(Get<QLineEdit>("txtIgnore"))}) {
         EXPECT_TRUE(added->parentWidget()->rect().contains(added->geometry()));
         EXPECT_FALSE(added->geometry().intersects(pane->geometry()));
     }

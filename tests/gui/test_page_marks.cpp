@@ -24,8 +24,8 @@ protected:
     }
     bool Load(const QString& body) {
         bool done = false;
-        const auto c = QObject::connect(&view, &QWebEngineView::loadFinished,
-                                        [&](bool) { done = true; });
+        const auto c =
+            QObject::connect(&view, &QWebEngineView::loadFinished, [&](bool) { done = true; });
         view.setHtml(QStringLiteral("<html><body style=\"margin:0\">") + body +
                          QStringLiteral("</body></html>"),
                      QUrl(QStringLiteral("http://127.0.0.1/")));
@@ -33,8 +33,8 @@ protected:
         QObject::disconnect(c);
         return loaded;
     }
-    QVariant Run(const QString& script, QWebEngineScript::ScriptWorldId world =
-                                            QWebEngineScript::ApplicationWorld) {
+    QVariant Run(const QString& script,
+                 QWebEngineScript::ScriptWorldId world = QWebEngineScript::ApplicationWorld) {
         QVariant result;
         bool done = false;
         view.page()->runJavaScript(script, world, [&](const QVariant& value) {
@@ -46,9 +46,8 @@ protected:
     }
     // The marks' texts, joined by "|".
     QString Marks() {
-        return Run(QStringLiteral(
-                       "Array.from(document.querySelectorAll('mark[data-vistela-new]'))"
-                       ".map(m => m.textContent).join('|')"))
+        return Run(QStringLiteral("Array.from(document.querySelectorAll('mark[data-vistela-new]'))"
+                                  ".map(m => m.textContent).join('|')"))
             .toString();
     }
 
@@ -64,14 +63,35 @@ TEST_F(PageMarksTest, MarksTheRunsInTheirOrder) {
         int found;
         const char* marks;
     } cases[] = {
-        {"one run", "<p>Rain tomorrow</p><p>Heavy rain today</p>", {"Heavy rain"}, "", 1,
+        {"one run",
+         "<p>Rain tomorrow</p><p>Heavy rain today</p>",
+         {"Heavy rain"},
+         "",
+         1,
          "Heavy rain"},
-        {"across elements", "<p>It is <b>12</b>&nbsp;°C</p>", {"is 12 °C"}, "", 1, "is |12|\xC2\xA0°C"},
+        {"across elements",
+         "<p>It is <b>12</b>&nbsp;°C</p>",
+         {"is 12 °C"},
+         "",
+         1,
+         "is |12|\xC2\xA0°C"},
         {"a later copy after the one before",
-         "<p>new</p><p>old</p><p>x new</p>", {"x", "new"}, "", 2, "x|new"},
-        {"within the watched part", "<p>Sun</p><div id=\"w\"><p>Sun</p></div>", {"Sun"}, "#w", 1,
+         "<p>new</p><p>old</p><p>x new</p>",
+         {"x", "new"},
+         "",
+         2,
+         "x|new"},
+        {"within the watched part",
+         "<p>Sun</p><div id=\"w\"><p>Sun</p></div>",
+         {"Sun"},
+         "#w",
+         1,
          "Sun"},
-        {"a selector that matches nothing: the whole page", "<p>Sun</p>", {"Sun"}, "#gone", 1,
+        {"a selector that matches nothing: the whole page",
+         "<p>Sun</p>",
+         {"Sun"},
+         "#gone",
+         1,
          "Sun"},
         {"not in scripts", "<script>var Sun=1</script><p>Sun</p>", {"Sun"}, "", 1, "Sun"},
         {"signs read as text", "<p>a (b+) [c]</p>", {"(b+) [c]"}, "", 1, "(b+) [c]"},
@@ -89,10 +109,10 @@ TEST_F(PageMarksTest, PageScriptsDoNotSeeTheMarkingWorld) {
     ASSERT_TRUE(Load(QStringLiteral("<p>Sun</p>")));
     Run(MarkScript({"Sun"}, ""));
     // The marks are in the document, the script's own names are not in the page's world.
-    EXPECT_EQ(Run(QStringLiteral("document.querySelectorAll('mark').length"),
-                  QWebEngineScript::MainWorld)
-                  .toInt(),
-              1);
+    EXPECT_EQ(
+        Run(QStringLiteral("document.querySelectorAll('mark').length"), QWebEngineScript::MainWorld)
+            .toInt(),
+        1);
 }
 
 TEST_F(PageMarksTest, TheMarkShowsInItsColoursAndIsScrolledTo) {

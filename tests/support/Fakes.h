@@ -48,7 +48,8 @@ public:
         std::string body;
         Validators validators = {};
         bool notModified = false;  // a 304: the body is not used
-        TransferFailure failure = {};  // why, for state 11
+        // Why, for state 11.
+        TransferFailure failure = {};
     };
 
     void SetListener(TransferListener* listener) override { listener_ = listener; }

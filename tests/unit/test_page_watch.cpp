@@ -12,10 +12,17 @@ namespace {
 std::string Page(const std::string& clock, const std::string& news, const std::string& aside,
                  const std::string& nonce = "n1") {
     return "<!DOCTYPE html><html><head><title>Infos</title>"
-           "<script>var nonce='" + nonce + "';</script><style>p{color:red}</style></head>"
-           "<body><p class=\"clock\">Updated at " + clock + "</p>"
-           "<div id=\"news\"><h2>News</h2><ul><li>" + news + "</li></ul></div>"
-           "<aside class=\"side note\">" + aside + "</aside></body></html>";
+           "<script>var nonce='" +
+           nonce +
+           "';</script><style>p{color:red}</style></head>"
+           "<body><p class=\"clock\">Updated at " +
+           clock +
+           "</p>"
+           "<div id=\"news\"><h2>News</h2><ul><li>" +
+           news +
+           "</li></ul></div>"
+           "<aside class=\"side note\">" +
+           aside + "</aside></body></html>";
 }
 
 // In the test's own body: a skip only leaves the function it is written in.
@@ -33,31 +40,72 @@ TEST(PageWatchTest, ComparisonTable) {
         WatchProblem selector;
         WatchProblem expression;
     } cases[] = {
-        {"the clock line ignored", {"", "Updated at \\d+:\\d+"}, Page("10:05", "Rain tomorrow", "Ads"),
-         false, WatchProblem::None, WatchProblem::None},
-        {"the clock changes outside the watched part", {"#news", ""},
-         Page("10:05", "Rain tomorrow", "Ads"), false, WatchProblem::None, WatchProblem::None},
-        {"a change inside the watched part", {"#news", ""}, Page("10:05", "Sun tomorrow", "Ads"),
-         true, WatchProblem::None, WatchProblem::None},
-        {"a change outside the watched part", {"div#news li", ""},
-         Page("10:00", "Rain tomorrow", "New ads"), false, WatchProblem::None, WatchProblem::None},
-        {"a nonce in a script", {"", "Updated.*"}, Page("10:00", "Rain tomorrow", "Ads", "n2"),
-         false, WatchProblem::None, WatchProblem::None},
-        {"a nonce, whole text byte for byte", {"", ""}, Page("10:00", "Rain tomorrow", "Ads", "n2"),
-         true, WatchProblem::None, WatchProblem::None},
-        {"a selector that matches nothing: the whole page", {"#missing", ""},
-         Page("10:05", "Rain tomorrow", "Ads"), true, WatchProblem::NothingMatched,
+        {"the clock line ignored",
+         {"", "Updated at \\d+:\\d+"},
+         Page("10:05", "Rain tomorrow", "Ads"),
+         false,
+         WatchProblem::None,
          WatchProblem::None},
-        {"a selector that matches nothing, the page the same", {"#missing", ""},
-         Page("10:00", "Rain tomorrow", "Ads", "n9"), false, WatchProblem::NothingMatched,
+        {"the clock changes outside the watched part",
+         {"#news", ""},
+         Page("10:05", "Rain tomorrow", "Ads"),
+         false,
+         WatchProblem::None,
          WatchProblem::None},
-        {"a bad expression: nothing taken out", {"", "Updated ("}, Page("10:05", "Rain tomorrow", "Ads"),
-         true, WatchProblem::None, WatchProblem::BadExpression},
-        {"a bad expression, the selector still holds", {".side", "(["},
-         Page("10:05", "Sun tomorrow", "Ads"), false, WatchProblem::None,
+        {"a change inside the watched part",
+         {"#news", ""},
+         Page("10:05", "Sun tomorrow", "Ads"),
+         true,
+         WatchProblem::None,
+         WatchProblem::None},
+        {"a change outside the watched part",
+         {"div#news li", ""},
+         Page("10:00", "Rain tomorrow", "New ads"),
+         false,
+         WatchProblem::None,
+         WatchProblem::None},
+        {"a nonce in a script",
+         {"", "Updated.*"},
+         Page("10:00", "Rain tomorrow", "Ads", "n2"),
+         false,
+         WatchProblem::None,
+         WatchProblem::None},
+        {"a nonce, whole text byte for byte",
+         {"", ""},
+         Page("10:00", "Rain tomorrow", "Ads", "n2"),
+         true,
+         WatchProblem::None,
+         WatchProblem::None},
+        {"a selector that matches nothing: the whole page",
+         {"#missing", ""},
+         Page("10:05", "Rain tomorrow", "Ads"),
+         true,
+         WatchProblem::NothingMatched,
+         WatchProblem::None},
+        {"a selector that matches nothing, the page the same",
+         {"#missing", ""},
+         Page("10:00", "Rain tomorrow", "Ads", "n9"),
+         false,
+         WatchProblem::NothingMatched,
+         WatchProblem::None},
+        {"a bad expression: nothing taken out",
+         {"", "Updated ("},
+         Page("10:05", "Rain tomorrow", "Ads"),
+         true,
+         WatchProblem::None,
          WatchProblem::BadExpression},
-        {"a selector that cannot be read", {"div[", ""}, Page("10:05", "Rain tomorrow", "Ads"), true,
-         WatchProblem::BadSelector, WatchProblem::None},
+        {"a bad expression, the selector still holds",
+         {".side", "(["},
+         Page("10:05", "Sun tomorrow", "Ads"),
+         false,
+         WatchProblem::None,
+         WatchProblem::BadExpression},
+        {"a selector that cannot be read",
+         {"div[", ""},
+         Page("10:05", "Rain tomorrow", "Ads"),
+         true,
+         WatchProblem::BadSelector,
+         WatchProblem::None},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -139,8 +187,9 @@ TEST(CssSelectorTest, SelectsTheUsualForms) {
 
 TEST(CssSelectorTest, RefusesWhatIsNotASelector) {
     REQUIRE_PARSER();
-    for (const char* bad : {" ", "div[", "p >", "> p", "#", ".", "p,", ",p", "a[b=]", "p:hover",
-                            "li:nth-child(0)", "li:nth-child(x)", "a[b='c]", "p ! q", "p::before"}) {
+    for (const char* bad :
+         {" ", "div[", "p >", "> p", "#", ".", "p,", ",p", "a[b=]", "p:hover", "li:nth-child(0)",
+          "li:nth-child(x)", "a[b='c]", "p ! q", "p::before"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(SelectorReads(bad));
     }
@@ -217,10 +266,12 @@ TEST(PageWatchTest, AProblemIsSaidOnceWhileItLasts) {
     REQUIRE_PARSER();
     PageWatch watch({"#missing", ""}, true);
     watch.Changed(Page("10:00", "a", "b"));
-    EXPECT_EQ(watch.NewProblem("en"), "the Watch selector matches nothing: the whole page is compared");
+    EXPECT_EQ(watch.NewProblem("en"),
+              "the Watch selector matches nothing: the whole page is compared");
     watch.Changed(Page("10:05", "a", "b"));
     EXPECT_EQ(watch.NewProblem("en"), "");
-    EXPECT_EQ(watch.Problem("fr"), "le sélecteur Watch ne trouve rien : toute la page est comparée");
+    EXPECT_EQ(watch.Problem("fr"),
+              "le sélecteur Watch ne trouve rien : toute la page est comparée");
 }
 
 TEST(CheckLineTest, SaysWhenAndWhy) {
@@ -255,7 +306,8 @@ TEST(CheckLineTest, SaysWhenAndWhy) {
         EXPECT_EQ(CheckLine(checked, changed, c.failure, "", c.language), c.line);
     }
     EXPECT_EQ(CheckLine(0, 0, std::nullopt, "", "en"), "Not checked yet");
-    EXPECT_EQ(CheckLine(checked, 0, std::nullopt, "a problem", "en"), "Checked at 16:40\na problem");
+    EXPECT_EQ(CheckLine(checked, 0, std::nullopt, "a problem", "en"),
+              "Checked at 16:40\na problem");
 }
 
 }  // namespace

@@ -28,8 +28,8 @@ protected:
     }
     // Started with these lines added to the Param section, past the vendor page.
     Notifier& Begin(const std::string& lines, const std::string& language = "en") {
-        dir.Write("Param.ini", "[Param]\nPage=" + kInfoUrl + "\nDelaiInfo=0\nLangue=" + language +
-                                   "\n" + lines);
+        dir.Write("Param.ini",
+                  "[Param]\nPage=" + kInfoUrl + "\nDelaiInfo=0\nLangue=" + language + "\n" + lines);
         NotifierRig::Start("Infos", kAddresses);
         notifier->SetClock([this] { return now; });
         notifier->SetNoticeSink([this](const std::string& text) { notices.push_back(text); });
@@ -112,8 +112,9 @@ TEST_F(WatchingTest, TheTipSaysWhenAndWhy) {
     EXPECT_EQ(tray.tip_.substr(start.size()), CheckLine(first, first, std::nullopt, "", "fr"));
     const std::time_t failed = now;
     Poll(kFailed, "", {TransferFailure::Kind::Http, 401});
-    EXPECT_EQ(tray.tip_.substr(start.size()),
-              CheckLine(failed, first, TransferFailure{TransferFailure::Kind::Http, 401}, "", "fr"));
+    EXPECT_EQ(
+        tray.tip_.substr(start.size()),
+        CheckLine(failed, first, TransferFailure{TransferFailure::Kind::Http, 401}, "", "fr"));
     EXPECT_NE(tray.tip_.find("HTTP 401 : la page demande une connexion"), std::string::npos);
     EXPECT_EQ(notifier->Tip(), tray.tip_);
 }

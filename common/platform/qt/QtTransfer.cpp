@@ -31,8 +31,8 @@ QtTransfer::QtTransfer(QObject* parent) : QObject(parent) {
     deadlineTimer_.setSingleShot(true);
     connect(&deadlineTimer_, &QTimer::timeout, this, [this] {
         if (reply_) {
-            Fail({TransferFailure::Kind::Timeout, 0,
-                  static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(deadline_).count())});
+            const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(deadline_);
+            Fail({TransferFailure::Kind::Timeout, 0, static_cast<int>(seconds.count())});
         }
     });
 }

@@ -62,7 +62,9 @@ private:
     bool notModified_ = false;
     Validators validators_;        // of the completed answer
     std::size_t readPos_ = 0;      // bytes of the answer already handed out by GetChunk
-    TransferFailure failure_;      // why the last request failed
+
+    // Why the last request failed.
+    TransferFailure failure_;
 };
 
 }  // namespace vistela
