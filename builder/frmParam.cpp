@@ -203,6 +203,7 @@ frmParam::frmParam(ConfigContext context, Dialogs& dialogs, Launcher& launcher, 
     setFont(captions);
     BuildControls();
 
+    language_ = context.language;
     testPane_ = new QtBrowser(WebBrowser1_, kTestPanePolicy, this);
     logic_ = std::make_unique<ConfigWindow>(ConfigPorts{*this, *testPane_, dialogs, launcher},
                                             std::move(context));

@@ -17,6 +17,7 @@
 class QCloseEvent;
 class QComboBox;
 class QTabWidget;
+class QMenu;
 class QTimer;
 class QWebEngineView;
 
@@ -82,6 +83,8 @@ private:
     void ReadPick();
     // The part typed in txtWatch is outlined in the pane.
     void ShowTypedPart();
+    // The test pane's own menu, after a right click in its page: back to the whole page.
+    void ShowPartMenu();
     template <typename T>
     T* Add(const char* name, QWidget* parent, int left, int top, int width, int height);
     const Control* Find(const std::string& name) const;
@@ -99,6 +102,9 @@ private:
 
     QTimer* pickPoll_ = nullptr;
     int pickCount_ = 0;  // the choices the pane's script has reported
+    int pickMenus_ = 0;  // and the right clicks
+    QMenu* partMenu_ = nullptr;
+    std::string language_;
 
     QtBrowser* testPane_ = nullptr;  // child of the window; detached before the logic goes
     std::unique_ptr<ConfigWindow> logic_;

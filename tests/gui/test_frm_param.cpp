@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -375,7 +377,19 @@ TEST_F(FrmParamTest, ThePartToWatchIsPickedInTheTestPane) {
     ASSERT_TRUE(WaitUntil([&] { return txtWatch->text().isEmpty(); }));
     click("#top");
     ASSERT_TRUE(WaitUntil([&] { return txtWatch->text() == "#top"; }));
+    // A right click offers the pane's own menu; its entry goes back to the whole page.
     click("#top", "contextmenu");
+    ASSERT_TRUE(WaitUntil([&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        return menu != nullptr && menu->objectName() == "mnuPart";
+    }));
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_EQ(menu->actions().front()->text(), "Watch the whole page");
+    EXPECT_TRUE(menu->actions().front()->isEnabled());
+    EXPECT_EQ(txtWatch->text(), "#top");  // nothing chosen by the right click itself
+    menu->actions().front()->trigger();
+    menu->close();
     ASSERT_TRUE(WaitUntil([&] { return txtWatch->text().isEmpty(); }));
     // A typed part is outlined as well.
     txtWatch->setText(QStringLiteral("li"));

@@ -97,7 +97,8 @@ constexpr const char* kMarkScript = R"JS(
 constexpr const char* kPickScript = R"JS(
 (function (request) {
   if (window.vistelaPick) return;
-  const state = window.vistelaPick = {count: 0, selector: request.chosen, hover: null, chosen: []};
+  const state = window.vistelaPick =
+      {count: 0, menus: 0, selector: request.chosen, hover: null, chosen: []};
   const outline = (element, colour, width) => {
     if (!element.hasOwnProperty('vistelaOutline')) {
       element.vistelaOutline = [element.style.getPropertyValue('outline'),
@@ -172,11 +173,11 @@ constexpr const char* kPickScript = R"JS(
   for (const type of ['mousedown', 'mouseup', 'auxclick', 'dblclick', 'submit']) {
     document.addEventListener(type, stop, true);
   }
+  // A right click asks the window for its menu (going back to the whole page is there).
   document.addEventListener('contextmenu', (event) => {
     stop(event);
     hoverOff();
-    choose('');
-    state.count += 1;
+    state.menus += 1;
   }, true);
   state.choose = choose;
   choose(request.chosen);
@@ -207,7 +208,8 @@ QString PickTypedScript(const std::string& chosen) {
 
 QString PickStateScript() {
     return QStringLiteral(
-        "window.vistelaPick ? window.vistelaPick.count + ' ' + window.vistelaPick.selector : ''");
+        "window.vistelaPick ? [window.vistelaPick.count, window.vistelaPick.menus, "
+        "window.vistelaPick.selector].join(' ') : ''");
 }
 
 QString MarkScript(const std::vector<std::string>& runs, const std::string& within) {

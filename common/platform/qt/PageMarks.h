@@ -24,16 +24,16 @@ inline constexpr unsigned kPickHover = 0x1E88E5;
 inline constexpr unsigned kPickChosen = 0xE8590C;
 
 // Lets the user pick the part of the page to watch: the element under the mouse is outlined,
-// a click chooses it (nothing is followed), a second click on it or a right click goes back to
-// the whole page. The parts `chosen` matches are outlined from the start. Run once a page has
+// a click chooses it (nothing is followed), a second click on it goes back to the whole page;
+// a right click is counted, for the window to offer its own menu. The parts `chosen` matches are outlined from the start. Run once a page has
 // loaded; running it again on the same page does nothing.
 QString PickScript(const std::string& chosen);
 // Outlines what the typed selector `chosen` matches instead, in a page the picking script runs
 // on; the choices made in the page are not counted for it.
 QString PickTypedScript(const std::string& chosen);
-// The script's value: "COUNT SELECTOR", COUNT the number of choices made so far (0 before
-// any), SELECTOR a unique CSS selector of the chosen element ("" for the whole page); "" when
-// the picking script does not run on the page.
+// The script's value: "COUNT MENUS SELECTOR", COUNT the number of choices made so far (0
+// before any), MENUS the right clicks so far, SELECTOR a unique CSS selector of the chosen
+// element ("" for the whole page); "" when the picking script does not run on the page.
 QString PickStateScript();
 
 }  // namespace vistela
