@@ -21,6 +21,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kSection = "Param";
+// The longest value IniRead gives back whole.
+constexpr std::size_t kLongestValue = 254;
 constexpr int kConfigTab = 0;
 
 bool FolderExists(const std::string& folder) {
@@ -69,14 +71,23 @@ public:
         }
 
         // A part to watch or a text to ignore that the copy could not apply is said now, not
-        // once the copy runs.
-        if (!SelectorReads(view_.Text("txtWatch"))) {
+        // once the copy runs; a settings value is read back at most 254 characters long.
+        const std::string watch = view_.Text("txtWatch");
+        const std::string ignore = view_.Text("txtIgnore");
+        if (watch.size() > kLongestValue || ignore.size() > kLongestValue) {
+            Refuse(Language() == "fr"
+                       ? "La partie surveillée et le texte à ignorer tiennent en 254 caractères"
+                       : "The part watched and the text to ignore must fit in 254 characters");
+            view_.ShowTab(kConfigTab);
+            return;
+        }
+        if (!SelectorReads(watch)) {
             Refuse(Language() == "fr" ? "La partie surveillée n'est pas un sélecteur CSS lisible"
                                       : "The part watched is not a CSS selector that can be read");
             view_.ShowTab(kConfigTab);
             return;
         }
-        if (!ExpressionCompiles(view_.Text("txtIgnore"))) {
+        if (!ExpressionCompiles(ignore)) {
             Refuse(Language() == "fr"
                        ? "Le texte à ignorer n'est pas une expression régulière valide"
                        : "The text to ignore is not a valid regular expression");

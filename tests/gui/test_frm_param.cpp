@@ -365,7 +365,7 @@ TEST_F(FrmParamTest, ThePartToWatchIsPickedInTheTestPane) {
     };
     click("span.v");
     ASSERT_TRUE(
-        WaitUntil([&] { return txtWatch->text() == "body > ul > li:nth-child(2) > span"; }));
+        WaitUntil([&] { return txtWatch->text() == "ul > li:nth-child(2) > span"; }));
     // The chosen part is outlined in the pane.
     bool outlined = false;
     pane->page()->runJavaScript(

@@ -467,6 +467,7 @@ namespace {
 
 TEST_F(LocalBuildTest, AnUnreadableWatchOrIgnoreStopsTheBuild) {
     if (!PageTextAvailable()) GTEST_SKIP() << "this build reads no HTML";
+    const std::string kLong(255, 'x');  // IniRead would give back 254 of them
     const struct {
         const char* language;
         const char* watch;
@@ -475,6 +476,8 @@ TEST_F(LocalBuildTest, AnUnreadableWatchOrIgnoreStopsTheBuild) {
     } cases[] = {
         {"en", "div[", "", "The part watched is not a CSS selector that can be read"},
         {"fr", "#a", "(", "Le texte à ignorer n'est pas une expression régulière valide"},
+        {"en", "", kLong.c_str(),
+         "The part watched and the text to ignore must fit in 254 characters"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);

@@ -127,7 +127,9 @@ constexpr const char* kPickScript = R"JS(
     }
     show();
   };
-  // The shortest path of ids, tags and positions from a unique ancestor or the body.
+  // A path of tags and positions up to an ancestor with an id of its own, the body, or three
+  // steps that already find the element alone: short enough to be stored, long enough to
+  // survive small changes elsewhere on the page.
   const unique = (element) => {
     const parts = [];
     for (let e = element; e && e.nodeType === 1; e = e.parentElement) {
@@ -144,6 +146,10 @@ constexpr const char* kPickScript = R"JS(
         if (same.length > 1) part += ':nth-child(' + (Array.from(parent.children).indexOf(e) + 1) + ')';
       }
       parts.unshift(part);
+      if (parts.length >= 3) {
+        const found = document.querySelectorAll(parts.join(' > '));
+        if (found.length === 1 && found[0] === element) break;
+      }
     }
     return parts.join(' > ');
   };
