@@ -63,11 +63,13 @@ frmView::frmView(qintptr channel, QWidget* parent)
     connect(channel_, &QLocalSocket::disconnected, this, [] { QCoreApplication::exit(0); });
     connect(cmdMini_, &QToolButton::clicked, this, [this] { Report({ViewerVerb::Mini}); });
     // What is new in the page is marked once it has loaded, in a world of the viewer's own.
+    // A load that was cut short (the resident's next page replacing it) leaves them for the
+    // load that follows.
     connect(WebBrowser1_, &QWebEngineView::loadFinished, this, [this](bool ok) {
-        if (pendingMarks_.empty()) return;
+        if (pendingMarks_.empty() || !ok) return;
         const MarkRequest request = ReadMarkText(pendingMarks_);
         pendingMarks_.clear();
-        if (!ok || request.runs.empty()) return;
+        if (request.runs.empty()) return;
         WebBrowser1_->page()->runJavaScript(MarkScript(request.runs, request.within),
                                             QWebEngineScript::ApplicationWorld);
     });

@@ -210,3 +210,34 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace vistela
+
+namespace vistela {
+namespace {
+
+TEST_F(FrmViewTest, TheMarksToldBeforeAPageAreMadeOnceItHasLoaded) {
+    const std::string address = "http://127.0.0.1:9/info.html";  // never asked for
+    const auto show = [&](const std::string& marks, const std::string& text) {
+        Send("mark " + std::to_string(marks.size()) + "\n" + marks + "\n" + "content info " +
+             std::to_string(text.size()) + " " + address + "\n" + text + "\n");
+        std::vector<std::string> reports;
+        return WaitUntil([&] {
+            while (resident.canReadLine()) reports.push_back(resident.readLine().toStdString());
+            return std::count(reports.begin(), reports.end(), "complete info\n") == 1;
+        });
+    };
+    QWebEngineView* info = View("WebBrowser1");
+    const QString marked = QStringLiteral(
+        "Array.from(document.querySelectorAll('mark')).map(m => m.textContent).join('|')");
+    ASSERT_TRUE(show(MarkText({"Heavy rain"}, "#news"),
+                     "<p>Heavy rain</p><div id='news'><p>Heavy rain today</p></div>"));
+    // Made in a world of the viewer's own, after the load: the page's world sees the marks.
+    EXPECT_TRUE(WaitUntil([&] { return Evaluate(info, marked).toString() == "Heavy rain"; }));
+    EXPECT_EQ(Evaluate(info, "document.querySelector('#news mark') !== null").toBool(), true);
+    // No marks told: nothing is marked in the next page.
+    ASSERT_TRUE(show("", "<p>Heavy rain</p>"));
+    EXPECT_EQ(Evaluate(info, marked).toString(), "");
+    EXPECT_TRUE(logged.empty()) << ::testing::PrintToString(logged);
+}
+
+}  // namespace
+}  // namespace vistela
