@@ -17,8 +17,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib_viewer.sh"
 
 e2e_args "$@"
 readonly WATCH_PATH=/e2e/watch.html
-# The mark's background (kMarkBackground).
-readonly MARK_COLOUR=ffdd00
+# The mark's background (kMarkBackground), the picking's hover outline (kPickHover).
+readonly MARK_COLOUR=ffdd00 PICK_HOVER=1e88e5
 
 e2e_init
 e2eb_init
@@ -81,22 +81,28 @@ e2e_click_at "$x" "$y" 1
 e2e_await "$START_LIMIT" "the test pane's request of the page" \
     e2e_site_requested "^GET ${WATCH_PATH//./\\.} 200"
 
-# The watched part: a click on it in the test pane (60 px in, 120 px down: inside #news).
+# The watched part: a click on it in the test pane (60 px in, 120 px down: inside #news), once
+# the pane's picking outlines the part under the mouse (a click before would be the page's).
 watch_field() {
     local x y
     read -r x y <<<"$(e2eb_control_point "$config" 2160 6480 3255 285 "${TABS[@]}")"
     e2eb_field_text "$x" "$y" >/dev/null || return 1
     [[ $E2E_FOUND == "$1" ]] || { echo "txtWatch reads \"$E2E_FOUND\"" && return 1; }
 }
-pick_news() {
-    local g cx cy
-    g=$(e2e_geometry "$config") || return 1
-    read -r cx cy _ <<<"$g"
-    e2e_click_at $((cx + $(e2eb_px 120) + $(e2eb_px 2160) + 60)) \
-        $((cy + $(e2eb_px 120) + $(e2eb_px 2040) + 120)) 1
-    watch_field "#news"
+read -r cx cy _ <<<"$(e2e_geometry "$config")"
+pane_x=$((cx + $(e2eb_px 120) + $(e2eb_px 2160)))
+pane_y=$((cy + $(e2eb_px 120) + $(e2eb_px 2040)))
+# Condition: moved from the clock line onto the news, the pointer's part is outlined.
+news_outlined() {
+    local seen
+    xdotool mousemove $((pane_x + 60)) $((pane_y + 20)) sleep 0.1 \
+        mousemove $((pane_x + 60)) $((pane_y + 120)) sleep 0.2
+    seen=$("$E2E_XCOLOURS" "$pane_x" "$pane_y" "$(e2eb_px 7575)" 250) || return 1
+    grep -q "^$PICK_HOVER " <<<"$seen" || { echo "no hover outline: ${seen//$'\n'/; }" && return 1; }
 }
-e2e_await 30 "a click on the page's news in the test pane to fill txtWatch with #news" pick_news
+e2e_await 30 "the part under the pointer to be outlined in the test pane" news_outlined
+e2e_click_at $((pane_x + 60)) $((pane_y + 120)) 1
+e2e_await 20 "the click on the news to fill txtWatch with #news" watch_field "#news"
 e2e_log "ok: a click in the test pane picks #news as the part to watch"
 
 # Build it: from the line edit, Ctrl+Tab goes to the Create tab.
