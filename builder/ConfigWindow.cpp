@@ -133,6 +133,10 @@ void ConfigWindow::Load() {
     view.SetLeft("lblEvery1", view.Left("cmbDelai") + view.Width("cmbDelai"));
 
     view.SetText("lblSample", text(39));
+
+    const bool french = context_.language == "fr";
+    view.SetText("lblWatch", french ? "Partie surveillée" : "Part watched");
+    view.SetText("lblIgnore", french ? "Ignorer" : "Ignore");
 }
 
 void ConfigWindow::Open(const std::string& infoUrl) {

@@ -13,6 +13,7 @@
 #include "common/modIni.h"
 #include "common/modLangue.h"
 #include "common/platform/System.h"
+#include "notifier/PageText.h"
 
 namespace vistela {
 namespace {
@@ -20,6 +21,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kSection = "Param";
+// The longest value IniRead gives back whole.
+constexpr std::size_t kLongestValue = 254;
 constexpr int kConfigTab = 0;
 
 bool FolderExists(const std::string& folder) {
@@ -63,6 +66,31 @@ public:
         // The name becomes a file in the folder: it must not lead out of it.
         if (!IsSafeFileName(view_.Text("txtName"))) {
             Refuse("No valid application Name");
+            view_.ShowTab(kConfigTab);
+            return;
+        }
+
+        // A part to watch or a text to ignore that the copy could not apply is said now, not
+        // once the copy runs; a settings value is read back at most 254 characters long.
+        const std::string watch = view_.Text("txtWatch");
+        const std::string ignore = view_.Text("txtIgnore");
+        if (watch.size() > kLongestValue || ignore.size() > kLongestValue) {
+            Refuse(Language() == "fr"
+                       ? "La partie surveillée et le texte à ignorer tiennent en 254 caractères"
+                       : "The part watched and the text to ignore must fit in 254 characters");
+            view_.ShowTab(kConfigTab);
+            return;
+        }
+        if (!SelectorReads(watch)) {
+            Refuse(Language() == "fr" ? "La partie surveillée n'est pas un sélecteur CSS lisible"
+                                      : "The part watched is not a CSS selector that can be read");
+            view_.ShowTab(kConfigTab);
+            return;
+        }
+        if (!ExpressionCompiles(ignore)) {
+            Refuse(Language() == "fr"
+                       ? "Le texte à ignorer n'est pas une expression régulière valide"
+                       : "The text to ignore is not a valid regular expression");
             view_.ShowTab(kConfigTab);
             return;
         }
@@ -166,13 +194,22 @@ private:
                     modIni::IniWrite(kSection, "Langue", Language(), path) != 0 &&
                     modIni::IniWrite(kSection, "DelaiInfo", view_.Text("cmbDelai"), path) != 0 &&
                     (context_.engineFolder.empty() ||
-                     modIni::IniWrite(kSection, "Moteur", context_.engineFolder, path) != 0)) {
+                     modIni::IniWrite(kSection, "Moteur", context_.engineFolder, path) != 0) &&
+                    WriteIfSet("Watch", view_.Text("txtWatch"), path) &&
+                    WriteIfSet("Ignore", view_.Text("txtIgnore"), path)) {
                     return staged;
                 }
             }
         }
         Refuse(modLangue::CannotWrite(file, Language()));
         return nullptr;
+    }
+
+    // An optional value: written when set, or when an earlier build of the copy set it (so
+    // that it is cleared); a copy that never had it gets no line for it.
+    static bool WriteIfSet(const char* key, const std::string& value, const std::string& path) {
+        if (value.empty() && modIni::IniRead(kSection, key, path, "").empty()) return true;
+        return modIni::IniWrite(kSection, key, value, path) != 0;
     }
 
     // Puts a staged file in place; a file left in place needs nothing.

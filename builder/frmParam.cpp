@@ -21,6 +21,7 @@
 #include <QStyleOptionTabWidgetFrame>
 #include <QStylePainter>
 #include <QTabWidget>
+#include <QTimer>
 #include <QWebEngineView>
 #include <cmath>
 #include <type_traits>
@@ -149,6 +150,7 @@ frmParam::frmParam(ConfigContext context, Dialogs& dialogs, Launcher& launcher, 
     setFont(captions);
     BuildControls();
 
+    language_ = context.language;
     testPane_ = new QtBrowser(WebBrowser1_, kTestPanePolicy, this);
     logic_ = std::make_unique<ConfigWindow>(ConfigPorts{*this, *testPane_, dialogs, launcher},
                                             std::move(context));
@@ -248,6 +250,15 @@ void frmParam::BuildConfigTab(QWidget* page) {
 
     WebBrowser1_ = Add<QWebEngineView>("WebBrowser1", page, 2160, 2040, 7575, 4350);
     Add<QLabel>("lblInfo1", page, 120, 2760, 1935, 3615);
+
+    // Below the test pane: the part to watch (picked in the pane after a test, or typed) and
+    // the text to ignore.
+    auto* lblWatch = Add<QLabel>("lblWatch", page, 240, 6480, 1815, 255);
+    auto* txtWatch = Add<QLineEdit>("txtWatch", page, 2160, 6480, 3255, 285);
+    lblWatch->setBuddy(txtWatch);
+    auto* lblIgnore = Add<QLabel>("lblIgnore", page, 5520, 6480, 1095, 255);
+    auto* txtIgnore = Add<QLineEdit>("txtIgnore", page, 6660, 6480, 3075, 285);
+    lblIgnore->setBuddy(txtIgnore);
 }
 
 void frmParam::BuildCreateTab(QWidget* page) {
@@ -305,6 +316,16 @@ void frmParam::ConnectEvents() {
     connect(cmbSample_, &QComboBox::activated, this, [&logic] { logic.SampleClicked(); });
     auto* chkAddSyst = static_cast<QCheckBox*>(controls_.at("chkAddSyst").widget);
     connect(chkAddSyst, &QCheckBox::stateChanged, this, [&logic] { logic.AddSystClicked(); });
+
+    // After a test, the part to watch is picked in the pane: its script reports the choice,
+    // read a few times a second while a page is shown.
+    pickPoll_ = new QTimer(this);
+    pickPoll_->setInterval(250);
+    connect(pickPoll_, &QTimer::timeout, this, &frmParam::ReadPick);
+    connect(WebBrowser1_, &QWebEngineView::loadStarted, pickPoll_, &QTimer::stop);
+    connect(WebBrowser1_, &QWebEngineView::loadFinished, this, &frmParam::StartPicking);
+    connect(static_cast<QLineEdit*>(controls_.at("txtWatch").widget), &QLineEdit::editingFinished,
+            this, &frmParam::ShowTypedPart);
 
     // The logic learns the tab shown before; it may switch tabs again from within.
     shownTab_ = SSTab1_->currentIndex();

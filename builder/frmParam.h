@@ -17,6 +17,8 @@
 class QCloseEvent;
 class QComboBox;
 class QTabWidget;
+class QMenu;
+class QTimer;
 class QWebEngineView;
 
 namespace vistela {
@@ -75,6 +77,14 @@ private:
     void BuildCreateTab(QWidget* page);
     void BuildProTab(QWidget* page);
     void ConnectEvents();
+    // The test pane's page has loaded: the part to watch can be picked in it.
+    void StartPicking(bool loaded);
+    // Takes the part the user picked in the pane, when it changed.
+    void ReadPick();
+    // The part typed in txtWatch is outlined in the pane.
+    void ShowTypedPart();
+    // The test pane's own menu, after a right click in its page: back to the whole page.
+    void ShowPartMenu();
     template <typename T>
     T* Add(const char* name, QWidget* parent, int left, int top, int width, int height);
     const Control* Find(const std::string& name) const;
@@ -89,6 +99,12 @@ private:
     QWebEngineView* WebBrowser1_ = nullptr;
     int shownTab_ = 0;  // the tab shown before a switch, for the logic's tab rule
     bool shownOnce_ = false;
+
+    QTimer* pickPoll_ = nullptr;
+    int pickCount_ = 0;  // the choices the pane's script has reported
+    int pickMenus_ = 0;  // and the right clicks
+    QMenu* partMenu_ = nullptr;
+    std::string language_;
 
     QtBrowser* testPane_ = nullptr;  // child of the window; detached before the logic goes
     std::unique_ptr<ConfigWindow> logic_;

@@ -89,6 +89,14 @@ std::string LoadSettings(SharedSettings& settings, UserStore& store) {
     const std::optional<std::int16_t> ticks = period ? MulInt16(*period, 6) : std::nullopt;
     settings.ScanTicks = ticks ? *ticks : static_cast<std::int16_t>(kDefaultPeriodMinutes * 6);
 
+    settings.Watch = fromFile("Watch");
+    if (settings.Watch.empty()) settings.Watch = fromStore("Watch");
+    settings.Ignore = fromFile("Ignore");
+    if (settings.Ignore.empty()) settings.Ignore = fromStore("Ignore");
+    std::string highlight = fromFile("Highlight");
+    if (highlight.empty()) highlight = fromStore("Highlight");
+    settings.Highlight = highlight != "0";
+
     return page;
 }
 

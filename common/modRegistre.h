@@ -20,6 +20,9 @@ struct SharedSettings {
     std::string IniFile;          // full path of Param.ini beside the executable
     std::string CurrentLanguage;  // "fr", "en", or whatever the settings hold
     std::int16_t ScanTicks = 0;   // scan period in minutes x 6: 10-second ticks between polls
+    std::string Watch;            // a CSS selector: only that part of the page is compared
+    std::string Ignore;           // a regular expression: what it matches is not compared
+    bool Highlight = true;        // the new words are marked when the window comes up
 };
 
 inline constexpr const char* kSettingsSubKey = "SoftWare\\Orvanti\\Vistela\\Settings";
@@ -46,7 +49,8 @@ inline std::int32_t RegQueryValueW(UserStore& store, UserStore::Key key, const s
 // The value under the current user's `subKey`, or empty.
 RegVariant RegReadValue(UserStore& store, const std::string& subKey, const std::string& name);
 // Reads Param.ini at `settings.IniFile`, then the store, then the defaults. Sets
-// CurrentLanguage and ScanTicks and returns the info-page address (possibly empty).
+// CurrentLanguage, ScanTicks, Watch, Ignore and Highlight and returns the info-page address
+// (possibly empty).
 std::string LoadSettings(SharedSettings& settings, UserStore& store);
 
 }  // namespace modRegistre

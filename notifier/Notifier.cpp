@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <random>
 
@@ -88,7 +89,10 @@ Notifier::Notifier(NotifierPorts ports, std::string executablePath, NotifierAddr
       addresses_(std::move(addresses)),
       random_(std::move(random)),
       docInfo_(ports.webInfo, ports.window),
-      docPub_(ports.webPub, ports.window) {
+      docPub_(ports.webPub, ports.window),
+      clock_([] { return std::time(nullptr); }),
+      notices_(
+          [](const std::string& text) { std::fprintf(stderr, "vistela: %s\n", text.c_str()); }) {
     ports_.tray.SetListener(this);
     ports_.inet.SetListener(this);
     ports_.webInfo.SetListener(&docInfo_);
@@ -103,6 +107,8 @@ void Notifier::Load() {
     settings_.IniFile = exe_.folder + sys::PathSeparator() + kSettingsFileName;
     InfoUrl_ = modRegistre::LoadSettings(settings_, ports_.store);
     if (InfoUrl_.empty()) InfoUrl_ = addresses_.vendorPageUrl;
+
+    watch_ = PageWatch(WatchRule{settings_.Watch, settings_.Ignore}, settings_.Highlight);
 
     MarkerStart_ = kMarkerStart;
     MarkerEnd_ = kMarkerEnd;
@@ -213,6 +219,7 @@ bool Notifier::CloseRequest() {
 bool Notifier::StartRequest(const std::string& url, bool infoPoll) {
     // One request at a time: a poll that falls due while one runs waits for the next period.
     if (ports_.inet.StillExecuting()) return false;
+    infoRequest_ = infoPoll || url == InfoUrl_;
     // LastContent_ changes only once this request's state has come.
     ports_.inet.ExecuteWatched({url, LastContent_, infoPoll ? infoValidators_ : Validators{}});
     return true;
@@ -236,6 +243,7 @@ void Notifier::OnWake() {
 
 void Notifier::OnStateChanged(std::int16_t state) {
     if (state == Transfer::kStateError) {
+        if (infoRequest_ && WatchStarted_) CheckFailed();
         MinimizeAndHide();
     } else if (state == Transfer::kStateResponseCompleted) {
         ResponseCompleted();
@@ -249,6 +257,7 @@ void Notifier::ResponseCompleted() {
     CompletedAnswer answer = ports_.inet.TakeAnswer();
 
     bool changed = false;
+    const bool checked = WatchStarted_;
     if (WatchStarted_) {
         changed = !answer.sameAsKept || LastContent_.empty();
         // A 304 may leave the validators out: the kept text's version stays.
@@ -265,8 +274,11 @@ void Notifier::ResponseCompleted() {
     // A swap, so that the old text's storage goes with `answer` and is not kept for a shorter
     // one.
     if (!answer.sameAsKept) LastContent_.swap(answer.text);
+    if (checked) changed = CheckedAnswer(changed);
 
     if (changed) {
+        // What is new since the page shown before is marked once the pane has loaded it.
+        ports_.webInfo.MarkNext(watch_.MarksFor(LastContent_), watch_.Rule().watch);
         // The pane loads the page as a browser would: its server's type, charset and policy,
         // and what it refers to after any redirect, are the engine's to honour.
         ports_.webInfo.Navigate(InfoUrl_);
@@ -279,6 +291,30 @@ void Notifier::ResponseCompleted() {
         WatchStarted_ = true;
         StartRequest(InfoUrl_, false);
     }
+}
+
+bool Notifier::CheckedAnswer(bool differs) {
+    const bool changed = differs && watch_.Changed(LastContent_);
+    lastChecked_ = clock_();
+    if (changed) lastChanged_ = lastChecked_;
+    lastFailure_.reset();
+    const std::string problem = watch_.NewProblem(settings_.CurrentLanguage);
+    if (!problem.empty()) notices_(problem);
+    UpdateTip();
+    return changed;
+}
+
+void Notifier::CheckFailed() {
+    lastChecked_ = clock_();
+    lastFailure_ = ports_.inet.LastFailure();
+    UpdateTip();
+}
+
+void Notifier::UpdateTip() {
+    tip_ = TrayTip(exe_.name) + "\n" +
+           CheckLine(lastChecked_, lastChanged_, lastFailure_,
+                     watch_.Problem(settings_.CurrentLanguage), settings_.CurrentLanguage);
+    ports_.tray.SetTip(tip_);
 }
 
 void Notifier::ReadVendorPage(std::string& answer) {

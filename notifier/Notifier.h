@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "common/UserStore.h"
@@ -17,6 +19,7 @@
 #include "common/platform/Wake.h"
 #include "notifier/Advertising.h"
 #include "notifier/NotifierWindow.h"
+#include "notifier/PageWatch.h"
 
 namespace vistela {
 
@@ -54,6 +57,11 @@ struct NotifierAddresses {
 // the site of the running executable's build.
 NotifierAddresses BuildAddresses(const std::string& siteBase);
 NotifierAddresses BuildAddresses();
+
+// The wall clock, in seconds.
+using ClockSource = std::function<std::time_t()>;
+// Where the notifier says what the user should know of its settings (stderr by default).
+using NoticeSink = std::function<void(const std::string&)>;
 
 // Uniform random numbers in [0, 1).
 using RandomSource = std::function<float()>;
@@ -126,6 +134,10 @@ public:
     // The version of the kept text, as the info page's server named it.
     const Validators& InfoValidators() const { return infoValidators_; }
     const AdvertisingCycle& Advertising() const { return cycle_; }
+    // What is compared of the info page, and what is marked when it comes up.
+    const PageWatch& Watch() const { return watch_; }
+    void SetClock(ClockSource clock) { clock_ = std::move(clock); }
+    void SetNoticeSink(NoticeSink sink) { notices_ = std::move(sink); }
 
 private:
     // Receives the events of one pane and of the document it shows.
@@ -152,6 +164,13 @@ private:
     // False when a request is still running: one at a time. An info page poll is
     // conditional on the version of the kept text.
     bool StartRequest(const std::string& url, bool infoPoll);
+    // An info page answer came whose text differs from the last one (or a first one): whether
+    // the watched part changed. The check is noted for the tip.
+    bool CheckedAnswer(bool differs);
+    // A check of the info page failed.
+    void CheckFailed();
+    // The tip with its second line, given to the tray.
+    void UpdateTip();
 
     NotifierPorts ports_;
     ExecutableInfo exe_;
@@ -172,6 +191,14 @@ private:
     Validators infoValidators_;  // of the last complete info page answer; in memory only
     bool pollAtNextTick_ = false;
     AdvertisingCycle cycle_;  // PubIndex and PubMax
+
+    PageWatch watch_;
+    ClockSource clock_;
+    NoticeSink notices_;
+    bool infoRequest_ = false;  // the running request is a check of the info page
+    std::time_t lastChecked_ = 0;
+    std::time_t lastChanged_ = 0;
+    std::optional<TransferFailure> lastFailure_;  // of the last check, when it failed
 };
 
 }  // namespace vistela

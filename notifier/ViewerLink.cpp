@@ -77,7 +77,18 @@ void ViewerLink::Pane::Navigate(const std::string& url) {
     if (link_.Running()) Replay();
 }
 
+void ViewerLink::Pane::MarkNext(const std::vector<std::string>& runs, const std::string& within) {
+    marks_ = runs.empty() ? std::string() : MarkText(runs, within);
+}
+
 void ViewerLink::Pane::Replay() {
+    // The marks go first, so that the viewer holds them when the page has loaded; none clears
+    // those of a page before.
+    if (id_ == ViewerPane::Info) {
+        ViewerMessage mark{ViewerVerb::Mark};
+        mark.text = marks_;
+        link_.Send(mark);
+    }
     ViewerMessage message{ViewerVerb::Navigate, id_};
     message.url = url_;
     link_.Send(message);
@@ -186,8 +197,10 @@ void ViewerLink::Obey(const ViewerMessage& message) {
             if (pane.document_ != nullptr) pane.document_->OnContextMenu();
             break;
         case ViewerVerb::Address:
-            // Where the user went in the pane is shown again by a new viewer.
+            // Where the user went in the pane is shown again by a new viewer, without the
+            // marks of the page it left.
             info_.url_ = message.url;
+            info_.marks_.clear();
             break;
         default:
             break;  // commands are never read on this side

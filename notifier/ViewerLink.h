@@ -64,12 +64,16 @@ private:
         void SetListener(BrowserEvents* listener) override { listener_ = listener; }
         void Navigate(const std::string& url) override;
         void AttachDocument(DocumentEvents* receiver) override { document_ = receiver; }
-        // Tells the viewer the page this pane shows.
+        // Marks what is new in the page the next Navigate shows.
+        void MarkNext(const std::vector<std::string>& runs, const std::string& within) override;
+        // Tells the viewer what this pane shows: what to mark in it, then its address.
         void Replay();
 
         ViewerLink& link_;
         ViewerPane id_;
         std::string url_;  // the page to show again in a new viewer
+        // What to mark in it (MarkText), told to the viewer before the page.
+        std::string marks_;
         BrowserEvents* listener_ = nullptr;
         DocumentEvents* document_ = nullptr;
     };

@@ -26,6 +26,7 @@ constexpr VerbInfo kVerbs[] = {
     {ViewerVerb::Hide, "hide", ViewerSide::Viewer},
     {ViewerVerb::Topmost, "topmost", ViewerSide::Viewer},
     {ViewerVerb::Navigate, "navigate", ViewerSide::Viewer},
+    {ViewerVerb::Mark, "mark", ViewerSide::Viewer},
     {ViewerVerb::Quit, "quit", ViewerSide::Viewer},
     {ViewerVerb::Mini, "mini", ViewerSide::Resident},
     {ViewerVerb::Menu, "menu", ViewerSide::Resident},
@@ -155,6 +156,9 @@ std::optional<std::string> EncodeViewerMessage(const ViewerMessage& message) {
             add(PaneWord(message.pane));
             add(message.url);
             break;
+        case ViewerVerb::Mark:
+            if (!message.text.empty()) add(message.text);
+            break;
         case ViewerVerb::Complete:
         case ViewerVerb::Failed:
         case ViewerVerb::Menu:
@@ -228,6 +232,10 @@ std::optional<ViewerMessage> ParseViewerFields(std::string_view fields, ViewerSi
             wellFormed = args.size() == 2 && pane(args[0]) && !args[1].empty();
             if (wellFormed) message.url = std::move(args[1]);
             break;
+        case ViewerVerb::Mark:
+            wellFormed = args.size() <= 1;
+            if (args.size() == 1) message.text = std::move(args[0]);
+            break;
         case ViewerVerb::Complete:
         case ViewerVerb::Failed:
         case ViewerVerb::Menu:
@@ -254,6 +262,33 @@ void ViewerMessageReader::Fail(std::string reason) {
     prefix_.clear();
     fields_.clear();
     fields_.shrink_to_fit();
+}
+
+std::string MarkText(const std::vector<std::string>& runs, const std::string& within) {
+    const auto line = [](std::string text) {
+        std::replace(text.begin(), text.end(), '\n', ' ');
+        return text;
+    };
+    std::string text = line(within);
+    for (const std::string& run : runs) {
+        if (text.size() + run.size() + 1 > kMaxMarkText) break;  // the first ones matter most
+        text += '\n';
+        text += line(run);
+    }
+    return text;
+}
+
+MarkRequest ReadMarkText(std::string_view text) {
+    MarkRequest request;
+    std::size_t end = text.find('\n');
+    request.within = std::string(text.substr(0, end));
+    while (end != std::string_view::npos) {
+        text.remove_prefix(end + 1);
+        end = text.find('\n');
+        std::string run(text.substr(0, end));
+        if (!run.empty()) request.runs.push_back(std::move(run));
+    }
+    return request;
 }
 
 std::vector<ViewerMessage> ViewerMessageReader::Feed(std::string_view bytes) {

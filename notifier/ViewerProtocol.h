@@ -30,6 +30,8 @@ enum class ViewerVerb {
     Hide,      // hide
     Topmost,   // topmost: above every other window
     Navigate,  // navigate PANE URL
+    Mark,      // mark [TEXT]: what to mark in the info pane's next page (MarkText); without
+               // TEXT, nothing
     Quit,      // quit: the viewer ends
     // Viewer to resident.
     Mini,       // mini: cmdMini was clicked
@@ -50,8 +52,21 @@ struct ViewerMessage {
     ViewerPane pane = ViewerPane::Info;  // navigate, complete, failed, menu
     float left = 0, top = 0;             // move
     std::string url{};                   // navigate, address
+    std::string text{};                  // mark
     bool operator==(const ViewerMessage&) const = default;
 };
+
+// The longest text of a mark message; the first runs matter most.
+inline constexpr std::size_t kMaxMarkText = 640 * 1024;
+
+// The text of a mark message: the selector that bounds the search, then each run, one a line
+// (line ends inside either become blanks).
+std::string MarkText(const std::vector<std::string>& runs, const std::string& within);
+struct MarkRequest {
+    std::vector<std::string> runs;
+    std::string within;
+};
+MarkRequest ReadMarkText(std::string_view text);
 
 // Who reads the messages: the viewer takes commands, the resident takes reports.
 enum class ViewerSide { Viewer, Resident };

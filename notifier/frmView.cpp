@@ -10,11 +10,14 @@
 #include <QScreen>
 #include <QToolButton>
 #include <QUrl>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
 #include <QWebEngineView>
 
 #include "common/DesktopStart.h"
 #include "common/Twips.h"
 #include "common/platform/qt/DevicePixels.h"
+#include "common/platform/qt/PageMarks.h"
 #include "common/platform/qt/QtBrowser.h"
 #include "common/platform/qt/QtText.h"
 #include "common/platform/qt/WindowState.h"
@@ -66,6 +69,17 @@ frmView::frmView(qintptr channel, QWidget* parent)
     // Without its resident the viewer has nothing to show.
     connect(channel_, &QLocalSocket::disconnected, this, [] { QCoreApplication::exit(0); });
     connect(cmdMini_, &QToolButton::clicked, this, [this] { Report({ViewerVerb::Mini}); });
+    // What is new in the page is marked once it has loaded, in a world of the viewer's own.
+    // A load that was cut short (the resident's next page replacing it) leaves them for the
+    // load that follows.
+    connect(WebBrowser1_, &QWebEngineView::loadFinished, this, [this](bool ok) {
+        if (pendingMarks_.empty() || !ok) return;
+        const MarkRequest request = ReadMarkText(pendingMarks_);
+        pendingMarks_.clear();
+        if (request.runs.empty()) return;
+        WebBrowser1_->page()->runJavaScript(MarkScript(request.runs, request.within),
+                                            QWebEngineScript::ApplicationWorld);
+    });
     // Wherever the user went in the info pane, the resident shows it there again next time.
     connect(WebBrowser1_, &QWebEngineView::urlChanged, this, [this](const QUrl& url) {
         // A page of the viewer's own (a guard, a download's link) is no place to go back to.
@@ -185,6 +199,9 @@ void frmView::Obey(const ViewerMessage& message) {
             break;
         case ViewerVerb::Navigate:
             (message.pane == ViewerPane::Info ? info_ : pub_).browser->Navigate(message.url);
+            break;
+        case ViewerVerb::Mark:
+            pendingMarks_ = message.text;
             break;
         case ViewerVerb::Quit:
             hide();

@@ -64,6 +64,8 @@ private:
     Pane pub_{*this, ViewerPane::Pub};
     QLocalSocket* channel_ = nullptr;
     ViewerMessageReader reader_;
+    // What to mark in the info pane's next page once it has loaded (MarkText); then dropped.
+    std::string pendingMarks_;
     QtLauncher launcher_;  // links that ask for a window of their own go to the desktop
     // The window's place in device pixels from its screen's corner, once it has one: told to
     // the window system again whenever the toolkit may have placed it by its own rounding.

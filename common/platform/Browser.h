@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vistela {
 
@@ -56,6 +57,13 @@ public:
     virtual ~Browser() = default;
     virtual void SetListener(BrowserEvents* listener) = 0;
     virtual void Navigate(const std::string& url) = 0;
+    // The runs of text to mark in the next page this pane shows, once it has loaded; none marks
+    // nothing. They are looked for within the elements the CSS selector `within` matches
+    // (anywhere when it is empty), in their order.
+    virtual void MarkNext(const std::vector<std::string>& runs, const std::string& within) {
+        (void)runs;
+        (void)within;
+    }
     // Attaches a receiver to the document now shown (replacing any earlier one); nullptr
     // detaches it, after which no document event is delivered.
     virtual void AttachDocument(DocumentEvents* receiver) = 0;

@@ -23,6 +23,23 @@ struct Validators {
     bool operator==(const Validators&) const = default;
 };
 
+// Why a request failed.
+struct TransferFailure {
+    enum class Kind {
+        Unknown,
+        Http,       // the server answered `status`, an error
+        Timeout,    // no complete answer within `seconds`
+        Network,    // no connection, or it broke
+        TooLarge,   // the answer is over the size cap
+        Elsewhere,  // sent on to an address that is not a web page, or a redirection not followed
+        CutShort,   // the answer does not match its own framing
+    };
+    Kind kind = Kind::Unknown;
+    int status = 0;
+    int seconds = 0;
+    bool operator==(const TransferFailure&) const = default;
+};
+
 // A request whose answer is compared, while it arrives, with the text kept from the last one.
 struct WatchedRequest {
     std::string url;
@@ -59,6 +76,8 @@ public:
     virtual CompletedAnswer TakeAnswer() = 0;
     // True from Execute until the state of that request has been reported.
     virtual bool StillExecuting() const = 0;
+    // Why the last request failed, once its state 11 has come.
+    virtual TransferFailure LastFailure() const { return {}; }
 };
 
 }  // namespace vistela

@@ -23,6 +23,8 @@ public:
     // Shows the icon with the window's current icon and the given tip.
     virtual void Add(const std::string& tip) = 0;
     virtual void Remove() = 0;
+    // A new tip for the icon already shown; it may hold a second line.
+    virtual void SetTip(const std::string& tip) { (void)tip; }
 };
 
 }  // namespace vistela

@@ -206,10 +206,12 @@ e2e_await "$START_LIMIT" "the copy's pane to load its page" info_requests_reach 
 e2e_log "ok: the copy asks for /vistela.php, then /meteo.html by its poll and by its pane, shows its window"
 
 # Branded mode. The tip is drawn, not readable, but "Vistela for Meteo" is longer than "Vistela".
+# Both tips have a second line, when the page was checked, as wide in both and wider than
+# either name: the name can only make the copy's wider.
 e2eb_as_app "$copy" tip_width "$copy_icon"
 copy_tip=$tip
-((copy_tip > product_tip)) ||
-    e2e_fail "the copy's tool tip ($copy_tip px) is no wider than the product's ($product_tip px)"
+((copy_tip >= product_tip)) ||
+    e2e_fail "the copy's tool tip ($copy_tip px) is narrower than the product's ($product_tip px)"
 e2e_log "ok: the copy's tool tip is $copy_tip px wide, the product's $product_tip px"
 # Its menu has no "Create your Vistela": one item shorter, and its third item is Quit.
 e2eb_as_app "$copy" open_menu "$copy_icon"

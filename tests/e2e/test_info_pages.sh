@@ -25,7 +25,8 @@ readonly STYLE_COLOUR=2a6cb4
 readonly PICTURE_COLOUR=d21e1e
 
 # The watched address, a tab in its query; its answer sends the request on, relatively.
-printf '[Param]\nPage=%s/e2e/start?from\there\nLangue=en\nDelaiInfo=0\n' "$site" \
+# Without the marks of what is new, which would colour the rows of text counted below.
+printf '[Param]\nPage=%s/e2e/start?from\there\nLangue=en\nDelaiInfo=0\nHighlight=0\n' "$site" \
     >"$app_dir/Param.ini"
 mkdir -p "$root/e2e/final"
 printf 'body { background: #%s }\n' "$STYLE_COLOUR" >"$root/e2e/final/style.css"

@@ -82,7 +82,8 @@ if e2e_wait_for 20 "the copy's StatusNotifier item" e2e_item_registered; then
             e2e_fail "the item's $property is $value, expected '$title'"
     done
     tip=$(e2e_item_get ToolTip)
-    [[ $tip == *"'$title'"* ]] || e2e_fail "the item's tip is $tip"
+    # Its first line is the copy's title; a second says when the page was last checked.
+    [[ $tip == *"'$title'"* || $tip == *"'$title\\n"* ]] || e2e_fail "the item's tip is $tip"
     e2e_log "ok: the item goes by its own name and tip: Id, Title and tip '$title'"
 
     menu=$(e2e_item_menu) || e2e_fail "the item's menu: $menu"

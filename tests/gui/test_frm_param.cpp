@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -324,10 +326,98 @@ TEST_F(FrmParamTest, TestPaneShowsThePageAndFollowsNoLink) {
     ASSERT_TRUE(WaitUntil([&] { return ended.contains("/test"); }));
     EXPECT_EQ(pane->url().path(), "/test");
 
+    // A click in the tested page picks the part to watch: the link is not followed.
     pane->page()->runJavaScript(QStringLiteral("document.getElementById('a').click()"));
-    ASSERT_TRUE(WaitUntil([&] { return ended.contains("/linked"); }));
+    ASSERT_TRUE(WaitUntil([&] { return Get<QLineEdit>("txtWatch")->text() == "#a"; }));
     EXPECT_EQ(pane->url().path(), "/test");
+    EXPECT_FALSE(ended.contains("/linked"));
     EXPECT_FALSE(server.Requests().contains("/linked"));
+}
+
+TEST_F(FrmParamTest, ThePartToWatchAndTheTextToIgnoreInFrench) {
+    Make("fr");
+    EXPECT_EQ(Get<QLabel>("lblWatch")->text(), "Partie surveillée");
+    EXPECT_EQ(Get<QLabel>("lblIgnore")->text(), "Ignorer");
+    QAccessibleInterface* named =
+        QAccessible::queryAccessibleInterface(Get<QLineEdit>("txtIgnore"));
+    ASSERT_NE(named, nullptr);
+    EXPECT_EQ(named->text(QAccessible::Name), "Ignorer");
+}
+
+TEST_F(FrmParamTest, ThePartToWatchIsPickedInTheTestPane) {
+    server.ServePage("/pick",
+                     "<html><body style='margin:0'><div id='top'>clock 10:00</div>"
+                     "<ul><li>one</li><li><span class='v'>two</span></li></ul></body></html>");
+    Make();
+    window->show();
+    auto* pane = Get<QWebEngineView>("WebBrowser1");
+    bool loaded = false;
+    QObject::connect(pane->page(), &QWebEnginePage::loadFinished, pane,
+                     [&](bool ok) { loaded = ok; });
+    Get<QLineEdit>("txtWebPage")->setText(QString::fromStdString(server.Url("/pick")));
+    Click("cmdTestWebPage");
+    ASSERT_TRUE(WaitUntil([&] { return loaded; }));
+    auto* txtWatch = Get<QLineEdit>("txtWatch");
+    const auto click = [&](const char* selector, const char* event = "click") {
+        pane->page()->runJavaScript(
+            QStringLiteral("document.querySelector(\"%1\").dispatchEvent("
+                           "new MouseEvent('%2', {bubbles: true, cancelable: true}))")
+                .arg(QLatin1String(selector), QLatin1String(event)));
+    };
+    click("span.v");
+    ASSERT_TRUE(
+        WaitUntil([&] { return txtWatch->text() == "ul > li:nth-child(2) > span"; }));
+    // The chosen part is outlined in the pane.
+    bool outlined = false;
+    pane->page()->runJavaScript(
+        QStringLiteral("document.querySelector('span.v').style.outline"),
+        [&](const QVariant& value) { outlined = value.toString().contains("solid"); });
+    EXPECT_TRUE(WaitUntil([&] { return outlined; }));
+    // A second click on it goes back to the whole page; so does a right click.
+    click("span.v");
+    ASSERT_TRUE(WaitUntil([&] { return txtWatch->text().isEmpty(); }));
+    click("#top");
+    ASSERT_TRUE(WaitUntil([&] { return txtWatch->text() == "#top"; }));
+    // A right click offers the pane's own menu; its entry goes back to the whole page.
+    click("#top", "contextmenu");
+    ASSERT_TRUE(WaitUntil([&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        return menu != nullptr && menu->objectName() == "mnuPart";
+    }));
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_EQ(menu->actions().front()->text(), "Watch the whole page");
+    EXPECT_TRUE(menu->actions().front()->isEnabled());
+    EXPECT_EQ(txtWatch->text(), "#top");  // nothing chosen by the right click itself
+    menu->actions().front()->trigger();
+    menu->close();
+    ASSERT_TRUE(WaitUntil([&] { return txtWatch->text().isEmpty(); }));
+    // A typed part is outlined as well.
+    txtWatch->setText(QStringLiteral("li"));
+    emit txtWatch->editingFinished();
+    // One question at a time, each answered before the next: none is left to answer late.
+    const auto outlinedItems = [&] {
+        int count = -1;
+        pane->page()->runJavaScript(
+            QStringLiteral("Array.from(document.querySelectorAll('li'))"
+                           ".filter(e => e.style.outline.includes('solid')).length"),
+            [&](const QVariant& value) { count = value.toInt(); });
+        EXPECT_TRUE(WaitUntil([&] { return count >= 0; }));
+        return count;
+    };
+    EXPECT_TRUE(WaitUntil([&] { return outlinedItems() == 2; }));
+    // Both languages, beside the other controls of the tab.
+    EXPECT_EQ(Get<QLabel>("lblWatch")->text(), "Part watched");
+    EXPECT_EQ(Get<QLabel>("lblWatch")->buddy(), txtWatch);
+    EXPECT_EQ(Get<QLabel>("lblIgnore")->buddy(), Get<QLineEdit>("txtIgnore"));
+    QAccessibleInterface* named = QAccessible::queryAccessibleInterface(txtWatch);
+    ASSERT_NE(named, nullptr);
+    EXPECT_EQ(named->text(QAccessible::Name), "Part watched");
+    for (QWidget* added :
+         {static_cast<QWidget*>(txtWatch), static_cast<QWidget*>(Get<QLineEdit>("txtIgnore"))}) {
+        EXPECT_TRUE(added->parentWidget()->rect().contains(added->geometry()));
+        EXPECT_FALSE(added->geometry().intersects(pane->geometry()));
+    }
 }
 
 TEST_F(FrmParamTest, TestPaneLoadsAnAddressTypedWithoutScheme) {

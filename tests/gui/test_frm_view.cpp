@@ -217,3 +217,39 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace vistela
+
+namespace vistela {
+namespace {
+
+TEST_F(FrmViewTest, TheMarksToldBeforeAPageAreMadeOnceItHasLoaded) {
+    testing::SiteServer server;
+    ASSERT_TRUE(server.Listening());
+    ASSERT_TRUE(server.ServePage("/marked.html",
+                                 "<p>Heavy rain</p><div id='news'><p>Heavy rain today</p></div>"));
+    ASSERT_TRUE(server.ServePage("/plain.html", "<p>Heavy rain</p>"));
+    const auto show = [&](const std::string& marks, const QString& path) {
+        ViewerMessage mark{ViewerVerb::Mark};
+        mark.text = marks;
+        Send(*EncodeViewerMessage(mark) +
+             *EncodeViewerMessage({ViewerVerb::Navigate, ViewerPane::Info, 0, 0, server.Url(path)}));
+        const auto reports = ReportsUntil([](const std::vector<std::string>& got) {
+            return std::count(got.begin(), got.end(), "complete info\n") == 1;
+        });
+        return std::count(reports.begin(), reports.end(), "complete info\n") == 1;
+    };
+    QWebEngineView* info = View("WebBrowser1");
+    const QString marked = QStringLiteral(
+        "Array.from(document.querySelectorAll('mark')).map(m => m.textContent).join('|')");
+    ASSERT_TRUE(show(MarkText({"Heavy rain"}, "#news"), "/marked.html"));
+    // Made in a world of the viewer's own, after the load, within the part: the page's world
+    // sees the marks.
+    EXPECT_TRUE(WaitUntil([&] { return Evaluate(info, marked).toString() == "Heavy rain"; }));
+    EXPECT_EQ(Evaluate(info, "document.querySelector('#news mark') !== null").toBool(), true);
+    // No marks told: nothing is marked in the next page.
+    ASSERT_TRUE(show("", "/plain.html"));
+    EXPECT_EQ(Evaluate(info, marked).toString(), "");
+    EXPECT_TRUE(logged.empty()) << ::testing::PrintToString(logged);
+}
+
+}  // namespace
+}  // namespace vistela

@@ -405,3 +405,43 @@ TEST(QtWake, AResumeOrTheNetworkBackWakesOnce) {
 
 }  // namespace
 }  // namespace vistela
+
+namespace vistela {
+namespace {
+
+TEST_F(QtTransferTest, AFailureSaysWhy) {
+    using Kind = TransferFailure::Kind;
+    server.ServePage("/login", "log in first", 401);
+    server.ServePage("/missing", "no such page", 404);
+    server.ServePage("/broken", "server error", 503);
+    server.Redirect("/to-file", "file:///etc/passwd");
+    server.Silence("/silent");
+    const QByteArray big(4000, 'z');
+    server.ServePage("/big", big);
+    const struct {
+        const char* name;
+        std::string url;
+        TransferFailure why;
+    } rows[] = {
+        {"401", server.Url("/login"), {Kind::Http, 401}},
+        {"404", server.Url("/missing"), {Kind::Http, 404}},
+        {"503", server.Url("/broken"), {Kind::Http, 503}},
+        {"redirect to a file: not followed", server.Url("/to-file"), {Kind::Http, 302}},
+        {"connection refused",
+         "http://127.0.0.1:" + std::to_string(SiteServer::ClosedPort()) + "/page",
+         {Kind::Network}},
+        {"no answer", server.Url("/silent"), {Kind::Timeout, 0, 1}},
+        {"too large", server.Url("/big"), {Kind::TooLarge}},
+    };
+    transfer.SetDeadline(std::chrono::seconds(1));
+    transfer.SetSizeCap(100);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        recorder.states.clear();
+        EXPECT_EQ(Run(row.url), std::vector<std::int16_t>{11});
+        EXPECT_EQ(transfer.LastFailure(), row.why);
+    }
+}
+
+}  // namespace
+}  // namespace vistela

@@ -28,6 +28,7 @@ public:
         ++adds;
     }
     void Remove() override { shown = false; }
+    void SetTip(const std::string& tip) override { tip_ = tip; }
     void Notify(int code) { listener_->OnTrayNotify(code); }
 
     bool shown = false;
@@ -47,6 +48,8 @@ public:
         std::string body;
         Validators validators = {};
         bool notModified = false;  // a 304: the body is not used
+        // Why, for state 11.
+        TransferFailure failure = {};
     };
 
     void SetListener(TransferListener* listener) override { listener_ = listener; }
@@ -70,6 +73,7 @@ public:
         return taken;
     }
     bool StillExecuting() const override { return running_; }
+    TransferFailure LastFailure() const override { return failure_; }
 
     // Completes the running request with `answer`. Without one (a test that answers
     // without asking), the answer is compared with what `keptNow` gives.
@@ -79,6 +83,7 @@ public:
         pos_ = 0;
         notModified_ = answer.notModified;
         validators_ = answer.validators;
+        failure_ = answer.failure;
         if (answer.notModified) {
             answer_.EndAsKept();
         } else {
@@ -100,6 +105,7 @@ private:
     ArrivingAnswer answer_;
     bool notModified_ = false;
     Validators validators_;
+    TransferFailure failure_;
     std::size_t pos_ = 0;
 };
 
@@ -108,6 +114,10 @@ public:
     void SetListener(BrowserEvents* listener) override { listener_ = listener; }
     void Navigate(const std::string& url) override { navigations.push_back(url); }
     void AttachDocument(DocumentEvents* receiver) override { document = receiver; }
+    // `marks` keeps what each MarkNext asked for, its runs and the selector they are within.
+    void MarkNext(const std::vector<std::string>& runs, const std::string& within) override {
+        marks.push_back({runs, within});
+    }
 
     // The pane finished loading: its listener attaches a document receiver.
     void CompleteLoad() { listener_->OnDocumentComplete(); }
@@ -116,6 +126,7 @@ public:
     }
 
     std::vector<std::string> navigations;
+    std::vector<std::pair<std::vector<std::string>, std::string>> marks;
     DocumentEvents* document = nullptr;
 
 private:

@@ -11,6 +11,7 @@
 
 #include "common/modIni.h"
 #include "common/platform/System.h"
+#include "notifier/PageText.h"
 #include "support/BuilderRig.h"
 #include "support/Links.h"
 
@@ -425,6 +426,68 @@ INSTANTIATE_TEST_SUITE_P(
                      return "Cannot copy " + (t.dir / "exe") + t.Sep() + "Info.ico to " + link;
                  }}),
     [](const ::testing::TestParamInfo<LinkCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace vistela
+
+namespace vistela {
+namespace {
+
+TEST_F(LocalBuildTest, WatchAndIgnoreAreWrittenOnlyWhenSet) {
+    rig->SwitchToCreateTab();
+    rig->window.SelfMake();
+    const std::string plain = Content(Ini());
+    EXPECT_EQ(plain.find("Watch"), std::string::npos);
+    EXPECT_EQ(plain.find("Ignore"), std::string::npos);
+
+    rig->view.SetText("txtWatch", "body > div#news");
+    rig->view.SetText("txtIgnore", "Updated at [0-9:]+");
+    rig->dialogs.answers = {kAnswerYes, kAnswerNo};  // replace the folder's files, do not start
+    rig->window.SelfMake();
+    EXPECT_EQ(Value("Watch"), "body > div#news");
+    EXPECT_EQ(Value("Ignore"), "Updated at [0-9:]+");
+
+    // Cleared again: the copy no longer has them.
+    rig->view.SetText("txtWatch", "");
+    rig->view.SetText("txtIgnore", "");
+    rig->dialogs.answers = {kAnswerYes, kAnswerNo};
+    rig->window.SelfMake();
+    EXPECT_EQ(Value("Watch"), "");
+    EXPECT_EQ(Value("Ignore"), "");
+}
+
+}  // namespace
+}  // namespace vistela
+
+namespace vistela {
+namespace {
+
+TEST_F(LocalBuildTest, AnUnreadableWatchOrIgnoreStopsTheBuild) {
+    if (!PageTextAvailable()) GTEST_SKIP() << "this build reads no HTML";
+    const std::string kLong(255, 'x');  // IniRead would give back 254 of them
+    const struct {
+        const char* language;
+        const char* watch;
+        const char* ignore;
+        const char* message;
+    } cases[] = {
+        {"en", "div[", "", "The part watched is not a CSS selector that can be read"},
+        {"fr", "#a", "(", "Le texte à ignorer n'est pas une expression régulière valide"},
+        {"en", "", kLong.c_str(),
+         "The part watched and the text to ignore must fit in 254 characters"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        Reopen(c.language);
+        rig->SwitchToCreateTab();
+        rig->view.SetText("txtWatch", c.watch);
+        rig->view.SetText("txtIgnore", c.ignore);
+        rig->window.SelfMake();
+        EXPECT_EQ(Messages(), std::vector<std::string>{c.message});
+        EXPECT_EQ(rig->view.ShownTab(), 0);
+        EXPECT_FALSE(fs::exists(Folder()));
+    }
+}
 
 }  // namespace
 }  // namespace vistela

@@ -179,3 +179,44 @@ TEST(RegReadValueTest, MissingKeyIsEmpty) {
 
 }  // namespace
 }  // namespace vistela
+
+namespace vistela {
+namespace {
+
+TEST(WatchSettingsTest, FileThenStoreThenNone) {
+    const struct {
+        const char* name;
+        std::string ini;
+        std::string store;
+        std::string watch, ignore;
+        bool highlight;
+    } cases[] = {
+        {"none", "[Param]\n", "", "", "", true},
+        {"file", "[Param]\nWatch=#news > p\nIgnore=Updated at [0-9:]+\nHighlight=0\n", "",
+         "#news > p", "Updated at [0-9:]+", false},
+        {"store", "[Param]\n",
+         Store("\"Watch\"=\"main\"\r\n\"Ignore\"=\"x+\"\r\n\"Highlight\"=dword:00000000\r\n"),
+         "main", "x+", false},
+        {"file wins", "[Param]\nWatch=.a\nHighlight=1\n",
+         Store("\"Watch\"=\"main\"\r\n\"Highlight\"=\"0\"\r\n"), ".a", "", true},
+        {"any other highlight marks", "[Param]\nHighlight=no\n", "", "", "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::TempDir folder;
+        const fs::path ini = folder.Path() / "Param.ini";
+        const fs::path reg = folder.Path() / "Settings.reg";
+        WriteFile(ini, c.ini);
+        if (!c.store.empty()) WriteFile(reg, c.store);
+        RegFileStore store(reg.string());
+        SharedSettings settings;
+        settings.IniFile = ini.string();
+        modRegistre::LoadSettings(settings, store);
+        EXPECT_EQ(settings.Watch, c.watch);
+        EXPECT_EQ(settings.Ignore, c.ignore);
+        EXPECT_EQ(settings.Highlight, c.highlight);
+    }
+}
+
+}  // namespace
+}  // namespace vistela

@@ -181,3 +181,35 @@ TEST(ViewerMessageReader, LongestAddressIsAccepted) {
 
 }  // namespace
 }  // namespace vistela
+
+namespace vistela {
+namespace {
+
+TEST(ViewerMarkTest, RunsTravelAsOneTextWhateverTheyHold) {
+    ViewerMessage mark{ViewerVerb::Mark};
+    mark.text = MarkText({"Heavy rain", "to\nday", "", "5:show\n"}, "#news > p");
+    const std::string bytes =
+        *EncodeViewerMessage(mark) + *EncodeViewerMessage({ViewerVerb::Show});
+    ViewerMessageReader reader(ViewerSide::Viewer);
+    std::vector<ViewerMessage> got;
+    for (const char c : bytes) {  // byte by byte, as a channel may cut them
+        for (ViewerMessage& m : reader.Feed(std::string_view(&c, 1))) got.push_back(std::move(m));
+    }
+    ASSERT_EQ(got.size(), 2u) << reader.Error();
+    EXPECT_EQ(got[0].verb, ViewerVerb::Mark);
+    const MarkRequest request = ReadMarkText(got[0].text);
+    EXPECT_EQ(request.within, "#news > p");
+    EXPECT_EQ(request.runs, (std::vector<std::string>{"Heavy rain", "to day", "5:show "}));
+    EXPECT_EQ(got[1].verb, ViewerVerb::Show);
+    // Without a text, it clears the marks; only the viewer takes it, with one text at most.
+    std::string error;
+    const auto empty = ParseViewerFields("mark", ViewerSide::Viewer, error);
+    ASSERT_TRUE(empty) << error;
+    EXPECT_TRUE(empty->text.empty());
+    EXPECT_FALSE(ParseViewerFields("mark x", ViewerSide::Resident, error));
+    EXPECT_FALSE(ParseViewerFields("mark x y", ViewerSide::Viewer, error));
+    EXPECT_TRUE(ReadMarkText("").runs.empty());
+}
+
+}  // namespace
+}  // namespace vistela

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "common/BuildStamp.h"
 #include "common/platform/ViewerChannel.h"
 #include "notifier/EngineModule.h"
 #include "notifier/ViewerProtocol.h"
@@ -27,14 +28,13 @@ const char* PaneName(ViewerPane pane) {
 }
 
 void Report(std::intptr_t channel, const ViewerMessage& message) {
-    const std::string bytes = EncodeViewerMessage(message);
-    sys::WriteChannel(channel, bytes.data(), bytes.size());
+    const auto bytes = EncodeViewerMessage(message);
+    if (bytes) sys::WriteChannel(channel, bytes->data(), bytes->size());
 }
 
 int RunViewer(std::intptr_t channel) {
     Note("started");
-    ViewerMessageReader reader(ViewerSide::Viewer,
-                               [](const std::string& why) { Note("refused " + why); });
+    ViewerMessageReader reader(ViewerSide::Viewer);
     char buffer[16384];
     for (long got; (got = sys::ReadChannel(channel, buffer, sizeof buffer)) > 0;) {
         for (const ViewerMessage& message :
@@ -50,17 +50,16 @@ int RunViewer(std::intptr_t channel) {
                     Note(std::string("navigate ") + PaneName(message.pane) + " " + message.url);
                     Report(channel, {ViewerVerb::Complete, message.pane});
                     break;
-                case ViewerVerb::Content:
-                    Note(std::string("content ") + PaneName(message.pane) + " " + message.url +
-                         " " + std::to_string(message.text.size()));
-                    Report(channel, {ViewerVerb::Complete, message.pane});
-                    break;
                 case ViewerVerb::Quit:
                     Note("quit");
                     return 0;
                 default:
                     break;  // the window's place and stacking: nothing to show here
             }
+        }
+        if (reader.Failed()) {
+            Note("refused " + reader.Error());
+            return 1;
         }
     }
     Note("channel closed");
@@ -80,4 +79,8 @@ constexpr EngineModule kModule{RunViewer, NoConfiguration, NoOpening};
 
 extern "C" __declspec(dllexport) const vistela::EngineModule* vistela_engine_module() {
     return &vistela::kModule;
+}
+
+extern "C" __declspec(dllexport) const char* vistela_engine_build() {
+    return vistela::build::BuildId();
 }

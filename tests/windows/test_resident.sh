@@ -74,10 +74,10 @@ e2e_await "$START_LIMIT" "the info page request" e2e_site_requested '^GET /meteo
 e2e_log "ok: the resident polls: the site served the vendor and the info page"
 
 e2e_await "$START_LIMIT" "the viewer to start" viewer_told 1 '^started$'
-e2e_await 30 "the viewer to be given the info page" viewer_told 1 "^content info $site/meteo\\.html [0-9]+$"
+e2e_await 30 "the viewer to be given the info page" viewer_told 1 "^navigate info $site/meteo\\.html$"
 e2e_await 30 "the viewer to be told to show its window" viewer_told 1 '^show$'
 grep -q '^refused' "$viewer_log" && e2e_fail "the viewer refused a message: $(cat "$viewer_log")"
-e2e_log "ok: the viewer started, was handed the page ($(grep -m1 '^content info' "$viewer_log")) and shown"
+e2e_log "ok: the viewer started, was given the page ($(grep -m1 '^navigate info' "$viewer_log")) and shown"
 
 e2e_click_window "$icon" 1
 e2e_await 20 "a left click on the icon to hide the window" viewer_told 1 '^hide$'

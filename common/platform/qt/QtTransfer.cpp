@@ -40,7 +40,10 @@ QtTransfer::QtTransfer(QObject* parent) : QObject(parent) {
     manager_.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     deadlineTimer_.setSingleShot(true);
     connect(&deadlineTimer_, &QTimer::timeout, this, [this] {
-        if (reply_) Fail();
+        if (reply_) {
+            const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(deadline_);
+            Fail({TransferFailure::Kind::Timeout, 0, static_cast<int>(seconds.count())});
+        }
     });
 }
 
@@ -69,7 +72,10 @@ void QtTransfer::ExecuteWatched(const WatchedRequest& watched) {
         QMetaObject::invokeMethod(
             this,
             [this, generation] {
-                if (generation == generation_ && executing_ && !reply_) Report(kStateError);
+                if (generation == generation_ && executing_ && !reply_) {
+                    failure_ = {};
+                    Report(kStateError);
+                }
             },
             Qt::QueuedConnection);
         return;
@@ -98,7 +104,7 @@ void QtTransfer::ExecuteWatched(const WatchedRequest& watched) {
     connect(reply, &QNetworkReply::finished, this, [this, reply] { Finish(reply); });
     connect(reply, &QNetworkReply::redirected, this, [this, reply](const QUrl& target) {
         // A page may only send the request on to another web address.
-        if (reply == reply_ && !IsWebAddress(target)) Fail();
+        if (reply == reply_ && !IsWebAddress(target)) Fail({TransferFailure::Kind::Elsewhere});
     });
     deadlineTimer_.start(deadline_);
 }
@@ -114,7 +120,7 @@ void QtTransfer::ReadAvailable(QNetworkReply* reply) {
         if (got <= 0) break;
         answer_.Append(std::string_view(buffer, static_cast<std::size_t>(got)));
         if (qint64(answer_.Size()) > sizeCap_) {
-            Fail();
+            Fail({TransferFailure::Kind::TooLarge});
             return;
         }
     }
@@ -148,7 +154,13 @@ void QtTransfer::Finish(QNetworkReply* reply) {
                     !redirectNotFollowed && !unaskedNotModified && !empty &&
                     (notModified || FramingHolds(reply));
     if (!ok) {
-        Fail();
+        TransferFailure why{TransferFailure::Kind::Network};
+        if (status >= 300) {
+            why = {TransferFailure::Kind::Http, status};
+        } else if (reply->error() == QNetworkReply::NoError) {
+            why = {TransferFailure::Kind::CutShort};
+        }
+        Fail(why);
         return;
     }
 
@@ -179,7 +191,8 @@ void QtTransfer::DropReply() {
     reply->deleteLater();
 }
 
-void QtTransfer::Fail() {
+void QtTransfer::Fail(TransferFailure why) {
+    failure_ = why;
     DropReply();
     answer_.Clear();
     Report(kStateError);

@@ -40,6 +40,7 @@ public:
     std::string GetChunk(int size) override;
     CompletedAnswer TakeAnswer() override;
     bool StillExecuting() const override;
+    TransferFailure LastFailure() const override { return failure_; }
 
     // Limits of the following requests.
     void SetDeadline(std::chrono::milliseconds deadline) { deadline_ = deadline; }
@@ -52,7 +53,7 @@ private:
     void ReadAvailable(QNetworkReply* reply);
     void Finish(QNetworkReply* reply);
     void DropReply();
-    void Fail();
+    void Fail(TransferFailure why);
     bool FramingHolds(QNetworkReply* reply) const;
     bool CanStart(const QUrl& url) const;
     void Report(std::int16_t state);
@@ -72,6 +73,9 @@ private:
     bool notModified_ = false;
     Validators validators_;    // of the completed answer
     std::size_t readPos_ = 0;  // bytes of the answer already handed out by GetChunk
+
+    // Why the last request failed.
+    TransferFailure failure_;
 };
 
 }  // namespace vistela

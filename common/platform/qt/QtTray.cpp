@@ -61,6 +61,12 @@ void QtTray::Make() {
     icon_->show();
 }
 
+void QtTray::SetTip(const std::string& tip) {
+    // Kept for an icon that is made only once a tray host is there.
+    tip_ = ToQt(tip);
+    if (icon_ != nullptr) icon_->setToolTip(tip_);
+}
+
 void QtTray::Remove() {
     added_ = false;
     if (icon_ != nullptr) icon_->hide();

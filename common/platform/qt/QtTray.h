@@ -24,6 +24,7 @@ public:
     void SetListener(TrayEvents* listener) override;
     void Add(const std::string& tip) override;
     void Remove() override;
+    void SetTip(const std::string& tip) override;
 
     // The menu the icon offers, for hosts that draw an item's menu themselves. Where the host
     // leaves it to the program, a right click is reported as 516 all the same.
