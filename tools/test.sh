@@ -14,6 +14,9 @@ install_packages debian-packages.txt debian-packages-tests.txt
 # Everything the suite writes to the temporary folder (sockets, Wine's server folder, the tests'
 # folders) goes to a folder of this run, removed at its end.
 run_tmp=$(mktemp -d "${TMPDIR:-/tmp}/vistela-test-run.XXXXXX")
+# Open to every user, with the sticky bit, as the system's own temporary folder is: tests that
+# run as another user, or in a user namespace, make their folders here too.
+chmod 1777 "$run_tmp"
 trap 'rm -rf "$run_tmp"' EXIT
 export TMPDIR="$run_tmp"
 

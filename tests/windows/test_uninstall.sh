@@ -29,6 +29,9 @@ wine_init
 stage="$E2E_TMP/stage"
 mkdir -p "$stage"/{platforms,styles,imageformats,tls}
 cp "$1" "$stage/Vistela.exe"
+# Its engine library: the stand-in, since the real one needs the browser engine (without any,
+# the program would say so in a box of its own, in the way of the uninstall's question).
+cp "$E2E_STANDIN_ENGINE" "$stage/vistela_engine.dll"
 for dll in Qt6Core Qt6Gui Qt6Widgets Qt6Network libgcc_s_seh-1 libstdc++-6 libwinpthread-1; do
     cp "$E2E_QT_MINGW/bin/$dll.dll" "$stage/" || e2e_fail "no $dll.dll in $E2E_QT_MINGW/bin"
 done
