@@ -177,6 +177,9 @@ void ViewerLink::Obey(const ViewerMessage& message) {
         case ViewerVerb::Mini:
             events_.OnViewerMini();
             break;
+        case ViewerVerb::Raised:
+            events_.OnViewerRaised();
+            break;
         case ViewerVerb::Activated:
             events_.OnViewerActivated();
             break;

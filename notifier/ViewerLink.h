@@ -24,6 +24,8 @@ public:
     virtual ~ViewerEvents() = default;
     virtual void OnViewerMini() = 0;
     virtual void OnViewerActivated() = 0;
+    // The window has been raised over the others: what must stay above it goes up again.
+    virtual void OnViewerRaised() = 0;
     virtual void OnViewerCloseRequest() = 0;
     // The window manager minimised (true) or restored (false) the window.
     virtual void OnViewerMinimized(bool minimized) = 0;

@@ -34,6 +34,7 @@ constexpr VerbInfo kVerbs[] = {
     {ViewerVerb::Failed, "failed", ViewerSide::Resident},
     {ViewerVerb::Address, "address", ViewerSide::Resident},
     {ViewerVerb::Activated, "activated", ViewerSide::Resident},
+    {ViewerVerb::Raised, "raised", ViewerSide::Resident},
     {ViewerVerb::Close, "close", ViewerSide::Resident},
     {ViewerVerb::Minimized, "minimized", ViewerSide::Resident},
     {ViewerVerb::Restored, "restored", ViewerSide::Resident},

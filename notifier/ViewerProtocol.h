@@ -40,6 +40,8 @@ enum class ViewerVerb {
     Failed,     // failed PANE: a navigation failed
     Address,    // address URL: the address the info pane now shows
     Activated,  // activated: the window became the active window
+    Raised,     // raised: the window was raised over the others (after show or topmost), and
+                // the window system has the request
     Close,      // close: the window was asked to close
     Minimized,  // minimized: the window manager minimised the window
     Restored,   // restored: the window manager restored it

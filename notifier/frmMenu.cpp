@@ -190,8 +190,7 @@ void frmMenu::MakeTopmost() {
     // over the window instead. The viewer reports its activation once it has come up, which
     // brings the box up again over it.
     if (QWidget* box = QApplication::activeModalWidget(); box != nullptr && box->isVisible()) {
-        box->raise();
-        box->activateWindow();
+        OnViewerRaised();
         return;
     }
     viewer_->MakeTopmost();
@@ -266,6 +265,15 @@ void frmMenu::OnViewerMini() {
 
 void frmMenu::OnViewerActivated() {
     logic_->Activate();
+}
+
+void frmMenu::OnViewerRaised() {
+    // The window came up after a box of the resident's had opened (its show or topmost was
+    // still on its way): the box goes back over it. Nothing is asked of the viewer here.
+    if (QWidget* box = QApplication::activeModalWidget(); box != nullptr && box->isVisible()) {
+        box->raise();
+        box->activateWindow();
+    }
 }
 
 void frmMenu::OnViewerMinimized(bool minimized) {

@@ -72,6 +72,7 @@ public:
     // ViewerEvents
     void OnViewerMini() override;
     void OnViewerActivated() override;
+    void OnViewerRaised() override;
     void OnViewerCloseRequest() override;
     void OnViewerMinimized(bool minimized) override;
 

@@ -187,6 +187,7 @@ void frmView::Obey(const ViewerMessage& message) {
             show();
             raise();
             KeepAboveWithoutTaskBarButton(this);
+            Raised();
             break;
         case ViewerVerb::Hide:
             hide();
@@ -196,6 +197,7 @@ void frmView::Obey(const ViewerMessage& message) {
             // dropped the state since, so it is asked for again.
             raise();
             KeepAboveWithoutTaskBarButton(this);
+            Raised();
             break;
         case ViewerVerb::Navigate:
             (message.pane == ViewerPane::Info ? info_ : pub_).browser->Navigate(message.url);
@@ -210,6 +212,11 @@ void frmView::Obey(const ViewerMessage& message) {
         default:
             break;  // reports are never read on this side
     }
+}
+
+void frmView::Raised() {
+    FlushWindowRequests();
+    Report({ViewerVerb::Raised});
 }
 
 void frmView::Report(const ViewerMessage& message) {

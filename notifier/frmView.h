@@ -54,6 +54,8 @@ private:
     void BuildControls();
     void Obey(const ViewerMessage& message);
     void Report(const ViewerMessage& message);
+    // Tells the resident the window was raised, once the window system has the request.
+    void Raised();
     void OnReadyRead();
     double Dpi() const;
 

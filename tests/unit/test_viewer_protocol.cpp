@@ -72,6 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTrip{"Address", M(V::Address, P::Info, 0, 0, "http://example.test/followed"),
                   kToResident, "address http://example.test/followed"},
         RoundTrip{"Activated", M(V::Activated), kToResident, "activated"},
+        RoundTrip{"Raised", M(V::Raised), kToResident, "raised"},
         RoundTrip{"Close", M(V::Close), kToResident, "close"},
         RoundTrip{"Minimized", M(V::Minimized), kToResident, "minimized"},
         RoundTrip{"Restored", M(V::Restored), kToResident, "restored"}),

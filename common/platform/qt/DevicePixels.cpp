@@ -72,4 +72,12 @@ void MoveToDevicePixels(QWidget* window, QPoint offset) {
 #endif
 }
 
+void FlushWindowRequests() {
+#if defined(VISTELA_WITH_XCB)
+    xcb_connection_t* connection = Connection();
+    if (connection == nullptr) return;
+    free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+#endif
+}
+
 }  // namespace vistela

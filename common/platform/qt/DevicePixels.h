@@ -20,4 +20,8 @@ QSize ScreenSizeInDevicePixels(const QScreen* screen);
 // no rounding of the toolkit's scale shifts it; the toolkit keeps the nearest logical place.
 void MoveToDevicePixels(QWidget* window, QPoint offset);
 
+// Returns once the window system has every request this process made so far (a round trip to
+// the X server; nothing elsewhere), so that what another process asks for next comes after.
+void FlushWindowRequests();
+
 }  // namespace vistela
