@@ -23,6 +23,9 @@ readonly START_LIMIT=120
 
 e2e_init
 wine_init
+# What the stand-in engine notes goes to the test's folder, not into the installed one.
+E2E_VIEWER_LOG=$(winepath -w "$E2E_TMP/viewer.log")
+export E2E_VIEWER_LOG
 
 # The release's folder: the program, Qt's libraries and the mingw runtime, the plug-ins it
 # loads (the platform, the style, the icon reader, TLS), and its settings.
