@@ -19,9 +19,9 @@
 #include "common/platform/qt/QtText.h"
 #include "common/platform/qt/SingleInstance.h"
 #include "common/platform/qt/TrayHostWatch.h"
-#include "notifier/ConfigLink.h"
-#include "notifier/EngineModule.h"
-#include "notifier/frmMenu.h"
+#include "resident/ConfigLink.h"
+#include "resident/EngineLoader.h"
+#include "resident/frmMenu.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The resident notifier: forwards every event to the notifier's logic, and the window's
 // part to the viewer.
-#include "notifier/frmMenu.h"
+#include "resident/frmMenu.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -25,12 +25,12 @@
 #include "common/platform/qt/QtTransfer.h"
 #include "common/platform/qt/QtTray.h"
 #include "common/platform/qt/QtWake.h"
-#include "notifier/EngineModule.h"
 #include "notifier/WindowDesign.h"
+#include "resident/EngineLoader.h"
 
 // The built-in icons are compiled into this library; a static library registers them itself.
-static void InitNotifierResources() {
-    Q_INIT_RESOURCE(notifier);
+static void InitResidentResources() {
+    Q_INIT_RESOURCE(resident);
 }
 
 namespace vistela {
@@ -39,7 +39,7 @@ namespace {
 constexpr int kTimerIntervalMs = 10000;
 
 QIcon BuiltInIcon() {
-    InitNotifierResources();
+    InitResidentResources();
     return ReadIcon(QStringLiteral(":/icons/Vistela.ico"));
 }
 

@@ -13,10 +13,10 @@
 #include "common/UserStore.h"
 #include "common/platform/Dialogs.h"
 #include "common/platform/Launcher.h"
-#include "notifier/ConfigLink.h"
 #include "notifier/Notifier.h"
 #include "notifier/NotifierWindow.h"
-#include "notifier/ViewerLink.h"
+#include "resident/ConfigLink.h"
+#include "resident/ViewerLink.h"
 
 class QAction;
 class QMenu;

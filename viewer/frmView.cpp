@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The viewer's window: controls at their designed places, commands obeyed, events reported.
-#include "notifier/frmView.h"
+#include "viewer/frmView.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

@@ -4,7 +4,7 @@
 
 #include "common/BuildStamp.h"
 #include "common/platform/TrustedLibrary.h"
-#include "notifier/EngineModule.h"
+#include "resident/EngineLoader.h"
 
 namespace vistela {
 namespace {

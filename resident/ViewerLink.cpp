@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Starting, telling and ending the viewer process.
-#include "notifier/ViewerLink.h"
+#include "resident/ViewerLink.h"
 
 #include <QLocalSocket>
 #include <QProcess>
