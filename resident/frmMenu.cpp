@@ -141,12 +141,9 @@ bool frmMenu::IsVisible() const {
     return viewer_->IsVisible();
 }
 
-// The window has no frame and no task-bar button: only the notifier minimises and restores
-// it, and a minimised window is always hidden as well. So the state is kept here and the
-// window itself is only ever mapped or unmapped, never iconified: a browser pane that saw its
-// window iconified stops painting, and stays blank once the window is mapped again.
+// Minimised is the notifier's own state, kept with the rest of the window's (ViewerState).
 bool frmMenu::IsMinimized() const {
-    return minimized_;
+    return viewer_->State().Minimized();
 }
 
 void frmMenu::SetVisible(bool visible) {
@@ -154,7 +151,7 @@ void frmMenu::SetVisible(bool visible) {
 }
 
 void frmMenu::SetMinimized(bool minimized) {
-    minimized_ = minimized;
+    viewer_->SetMinimized(minimized);
 }
 
 SizeTwips frmMenu::ScreenSize() const {
@@ -271,7 +268,7 @@ void frmMenu::OnViewerActivated() {
 void frmMenu::OnViewerMinimized(bool minimized) {
     // The window manager's own minimise (its button, "minimise all", show desktop) counts as
     // the notifier's: the rotation pauses, and a tray click hides the window.
-    minimized_ = minimized;
+    viewer_->SetMinimized(minimized);
 }
 
 void frmMenu::OnViewerCloseRequest() {

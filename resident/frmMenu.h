@@ -113,7 +113,6 @@ private:
     Dialogs& dialogs_;
     Launcher& launcher_;
     ConfigLink* config_ = nullptr;
-    bool minimized_ = false;  // the window state: minimised, or normal
     bool busy_ = false;
     bool ending_ = false;
     bool viewerProblemTold_ = false;
