@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "common/BuildSettings.h"
+#include "common/SettingsNames.h"
 #include "common/platform/System.h"
 
 namespace vistela {
@@ -56,7 +57,7 @@ bool IsValidAppName(const std::string& name) {
 }
 
 std::vector<std::string> ProgramFiles(const std::string& name) {
-    return {name + sys::ExecutableSuffix(), "Info.ico", "Param.ini"};
+    return {name + sys::ExecutableSuffix(), names::kIconFile, names::kSettingsFile};
 }
 
 std::vector<std::string> SystemFiles(const std::string& language, const std::string& engineFolder) {

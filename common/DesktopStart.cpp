@@ -7,6 +7,7 @@
 
 #include "common/BuildSettings.h"
 #include "common/Paths.h"
+#include "common/SettingsNames.h"
 #include "common/UserStore.h"
 #include "common/modRegistre.h"
 #include "common/platform/System.h"
@@ -143,7 +144,7 @@ std::string CommandLineAnswer(DesktopText request, const std::string& language,
 std::string ConfiguredLanguage(const std::string& executablePath) {
     SharedSettings settings;
     settings.IniFile = Utf8FromPath(PathFromUtf8(executablePath).parent_path()) +
-                       sys::PathSeparator() + "Param.ini";
+                       sys::PathSeparator() + names::kSettingsFile;
     const auto store = OpenPlatformUserStore();
     modRegistre::LoadSettings(settings, *store);
     return settings.CurrentLanguage;

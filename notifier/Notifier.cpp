@@ -11,6 +11,7 @@
 #include "common/BuildSettings.h"
 #include "common/Convert.h"
 #include "common/Paths.h"
+#include "common/SettingsNames.h"
 #include "common/SiteAddress.h"
 #include "common/modLangue.h"
 #include "common/platform/System.h"
@@ -19,8 +20,6 @@
 namespace vistela {
 namespace {
 
-constexpr const char* kSettingsFileName = "Param.ini";
-constexpr const char* kIconFileName = "Info.ico";
 
 }  // namespace
 
@@ -46,7 +45,7 @@ std::string TrayTip(const std::string& name) {
 }
 
 std::string InfoIconFile(const std::string& folder) {
-    const std::string icon = folder + sys::PathSeparator() + kIconFileName;
+    const std::string icon = folder + sys::PathSeparator() + names::kIconFile;
     return sys::IsOrdinaryFile(icon) ? icon : std::string();
 }
 
@@ -104,7 +103,7 @@ void Notifier::Load() {
     tip_ = TrayTip(exe_.name);
     if (!ProductMode()) ports_.window.SetConfigEntryVisible(false);
 
-    settings_.IniFile = exe_.folder + sys::PathSeparator() + kSettingsFileName;
+    settings_.IniFile = exe_.folder + sys::PathSeparator() + names::kSettingsFile;
     InfoUrl_ = modRegistre::LoadSettings(settings_, ports_.store);
     if (InfoUrl_.empty()) InfoUrl_ = addresses_.vendorPageUrl;
 
