@@ -141,13 +141,26 @@ std::string CommandLineAnswer(DesktopText request, const std::string& language,
     return text + "\n";
 }
 
+namespace {
+
+StartSettings ReadSettings(const std::string& executablePath, UserStore& store,
+                           IgnoredFile ignored) {
+    StartSettings start;
+    start.settings.IniFile = Utf8FromPath(PathFromUtf8(executablePath).parent_path()) +
+                             sys::PathSeparator() + names::kSettingsFile;
+    start.infoUrl = modRegistre::LoadSettings(start.settings, store, ignored);
+    return start;
+}
+
+}  // namespace
+
+StartSettings ResolveStartSettings(const std::string& executablePath, UserStore& store) {
+    return ReadSettings(executablePath, store, IgnoredFile::Said);
+}
+
 std::string ConfiguredLanguage(const std::string& executablePath) {
-    SharedSettings settings;
-    settings.IniFile = Utf8FromPath(PathFromUtf8(executablePath).parent_path()) +
-                       sys::PathSeparator() + names::kSettingsFile;
     const auto store = OpenPlatformUserStore();
-    modRegistre::LoadSettings(settings, *store);
-    return settings.CurrentLanguage;
+    return ReadSettings(executablePath, *store, IgnoredFile::Quiet).settings.CurrentLanguage;
 }
 
 std::string ChooseDisplayPlatform(const char* qpaPlatform, const char* display) {

@@ -63,11 +63,11 @@ RegVariant RegReadValue(UserStore& store, const std::string& subKey, const std::
     return value;
 }
 
-std::string LoadSettings(SharedSettings& settings, UserStore& store) {
+std::string LoadSettings(SharedSettings& settings, UserStore& store, IgnoredFile ignored) {
     // A settings file that is a folder, a FIFO, a device or far too large counts as missing.
     const sys::SettingsFileRead check = sys::ReadSettingsFile(settings.IniFile);
     const bool fileUsable = check.status != sys::SettingsFileRead::kRefused;
-    if (!fileUsable) sys::ReportIgnoredSettingsFile(settings.IniFile, check.problem);
+    if (!fileUsable && ignored == IgnoredFile::Said) sys::ReportIgnoredSettingsFile(settings.IniFile, check.problem);
     const auto fromFile = [&settings, fileUsable](const char* key) {
         return fileUsable ? modIni::IniRead(names::kSection, key, settings.IniFile, "") : std::string();
     };

@@ -98,13 +98,18 @@ Notifier::Notifier(NotifierPorts ports, std::string executablePath, NotifierAddr
     ports_.webPub.SetListener(&docPub_);
 }
 
-void Notifier::Load() {
+void Notifier::Load(const StartSettings* resolved) {
     // The mode follows the executable's own name.
     tip_ = TrayTip(exe_.name);
     if (!ProductMode()) ports_.window.SetConfigEntryVisible(false);
 
-    settings_.IniFile = exe_.folder + sys::PathSeparator() + names::kSettingsFile;
-    InfoUrl_ = modRegistre::LoadSettings(settings_, ports_.store);
+    if (resolved != nullptr) {
+        settings_ = resolved->settings;
+        InfoUrl_ = resolved->infoUrl;
+    } else {
+        settings_.IniFile = exe_.folder + sys::PathSeparator() + names::kSettingsFile;
+        InfoUrl_ = modRegistre::LoadSettings(settings_, ports_.store);
+    }
     if (InfoUrl_.empty()) InfoUrl_ = addresses_.vendorPageUrl;
 
     watch_ = PageWatch(WatchRule{settings_.Watch, settings_.Ignore}, settings_.Highlight);

@@ -129,8 +129,8 @@ void frmMenu::FollowTrayHosts(TrayHostWatch& watch) {
     tray_->FollowHosts(watch);
 }
 
-void frmMenu::Start() {
-    logic_->Load();
+void frmMenu::Start(const StartSettings* resolved) {
+    logic_->Load(resolved);
     Timer1_->start();
     // The window is shown at start-up, as its first activation does.
     SetVisible(true);

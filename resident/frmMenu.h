@@ -44,8 +44,9 @@ public:
             const std::string& viewerProgram = {}, QWidget* parent = nullptr);
     ~frmMenu() override;
 
-    // Runs the start-up sequence, then shows the window as its first activation does.
-    void Start();
+    // Runs the start-up sequence, with the settings the start resolved (read here without),
+    // then shows the window as its first activation does.
+    void Start(const StartSettings* resolved = nullptr);
 
     Notifier& Logic() { return *logic_; }
     // The tray icon is made once `watch` sees a host, and follows the hosts from then on.
