@@ -7,7 +7,6 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QIcon>
-#include <QImageReader>
 #include <QMenu>
 #include <QScreen>
 #include <QSessionManager>
@@ -100,11 +99,6 @@ frmMenu::~frmMenu() {
     logic_.reset();
 }
 
-double frmMenu::Dpi() const {
-    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
-    return s ? s->logicalDotsPerInch() : 96.0;
-}
-
 void frmMenu::BuildMenu() {
     // The menu has no parent: a pop-up with a parent widget would give this never-shown
     // object a native window of its own. The entries are this object's children.
@@ -155,11 +149,10 @@ void frmMenu::SetMinimized(bool minimized) {
 }
 
 SizeTwips frmMenu::ScreenSize() const {
-    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QScreen* s = ScreenOf(this);
     // In device pixels: the screen's logical size is rounded at a fractional scale.
     const QSize size = ScreenSizeInDevicePixels(s);
-    const double dpi = Dpi();
-    const double ratio = s ? s->devicePixelRatio() : 1.0;
+    const auto [dpi, ratio] = ScaleOf(s);
     return {static_cast<float>(DevicePixelsToTwips(size.width(), dpi, ratio)),
             static_cast<float>(DevicePixelsToTwips(size.height(), dpi, ratio))};
 }
@@ -167,9 +160,7 @@ SizeTwips frmMenu::ScreenSize() const {
 SizeTwips frmMenu::WindowSize() const {
     // The viewer's window: frameless, of its designed size in whole logical pixels, which the
     // toolkit scales to the screen's device pixels.
-    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
-    const double dpi = Dpi();
-    const double ratio = s ? s->devicePixelRatio() : 1.0;
+    const auto [dpi, ratio] = ScaleOf(this);
     const QSize size = (QSizeF(TwipsToPixels(kNotifierClientWidth, dpi),
                                TwipsToPixels(kNotifierClientHeight, dpi)) *
                         ratio)

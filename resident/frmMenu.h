@@ -95,7 +95,6 @@ private:
     // cause, the user hears what is missing (for the viewer once, for the configuration
     // window at each try).
     void TellEngineProblem(int exitStatus, bool configuration);
-    double Dpi() const;
 
     QTimer* Timer1_ = nullptr;
     std::unique_ptr<QMenu> mnuMenu_;

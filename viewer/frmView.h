@@ -55,7 +55,6 @@ private:
     void Obey(const ViewerMessage& message);
     void Report(const ViewerMessage& message);
     void OnReadyRead();
-    double Dpi() const;
 
     QWebEngineView* WebBrowser1_ = nullptr;
     QWebEngineView* WebPub_ = nullptr;
