@@ -163,20 +163,6 @@ std::string ConfiguredLanguage(const std::string& executablePath) {
     return ReadSettings(executablePath, *store, IgnoredFile::Quiet).settings.CurrentLanguage;
 }
 
-std::string ChooseDisplayPlatform(const char* qpaPlatform, const char* display) {
-#ifdef _WIN32
-    // Windows has one platform of its own; a DISPLAY there (Wine sets one) names no X server
-    // the toolkit was built for.
-    (void)qpaPlatform;
-    (void)display;
-    return "";
-#else
-    const bool chosen = qpaPlatform != nullptr && *qpaPlatform != '\0';
-    const bool x11 = display != nullptr && *display != '\0';
-    return !chosen && x11 ? "xcb" : "";
-#endif
-}
-
 bool IsWaylandPlatform(const std::string& platformName) {
     return platformName.rfind("wayland", 0) == 0;
 }
