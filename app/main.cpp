@@ -122,12 +122,11 @@ int main(int argc, char** argv) {
     if (const auto request = vistela::CommandLineRequest(
             std::vector<std::string>(argv + std::min(argc, 1), argv + argc))) {
         const std::string executable = vistela::sys::RunningExecutablePath();
-        const std::string answer =
-            vistela::CommandLineAnswer(*request,
-                                       vistela::ResolveStartSettings(
-                                           executable, *vistela::OpenPlatformUserStore())
-                                           .settings.CurrentLanguage,
-                                       vistela::DescribeExecutable(executable).name);
+        const auto store = vistela::OpenPlatformUserStore();
+        const std::string language =
+            vistela::ResolveStartSettings(executable, *store).settings.CurrentLanguage;
+        const std::string answer = vistela::CommandLineAnswer(
+            *request, language, vistela::DescribeExecutable(executable).name);
         std::fputs(answer.c_str(), stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
     }

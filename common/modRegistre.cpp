@@ -67,9 +67,11 @@ std::string LoadSettings(SharedSettings& settings, UserStore& store, IgnoredFile
     // A settings file that is a folder, a FIFO, a device or far too large counts as missing.
     const sys::SettingsFileRead check = sys::ReadSettingsFile(settings.IniFile);
     const bool fileUsable = check.status != sys::SettingsFileRead::kRefused;
-    if (!fileUsable && ignored == IgnoredFile::Said) sys::ReportIgnoredSettingsFile(settings.IniFile, check.problem);
+    if (!fileUsable && ignored == IgnoredFile::Said)
+        sys::ReportIgnoredSettingsFile(settings.IniFile, check.problem);
     const auto fromFile = [&settings, fileUsable](const char* key) {
-        return fileUsable ? modIni::IniRead(names::kSection, key, settings.IniFile, "") : std::string();
+        return fileUsable ? modIni::IniRead(names::kSection, key, settings.IniFile, "")
+                          : std::string();
     };
     const auto fromStore = [&store](const char* name) {
         return VariantText(RegReadValue(store, kSettingsSubKey, name));
@@ -79,7 +81,8 @@ std::string LoadSettings(SharedSettings& settings, UserStore& store, IgnoredFile
     if (page.empty()) page = fromStore(names::kStorePage);
 
     settings.CurrentLanguage = fromFile(names::kLanguage);
-    if (settings.CurrentLanguage.empty()) settings.CurrentLanguage = fromStore(names::kStoreLanguage);
+    if (settings.CurrentLanguage.empty())
+        settings.CurrentLanguage = fromStore(names::kStoreLanguage);
     if (settings.CurrentLanguage.empty()) settings.CurrentLanguage = "en";
 
     std::string periodText = fromFile(names::kPeriod);

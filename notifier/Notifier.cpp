@@ -18,11 +18,6 @@
 #include "notifier/VendorPage.h"
 
 namespace vistela {
-namespace {
-
-
-}  // namespace
-
 ExecutableInfo DescribeExecutable(const std::string& executablePath) {
     const std::filesystem::path path = PathFromUtf8(executablePath);
     ExecutableInfo info;

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The resident's side of the viewer: it starts the viewer process when the window is to be
-// shown, keeps what the window should look like (shown or not, its place, each pane's page),
-// tells a new viewer all of it, and ends a viewer whose window has stayed hidden a while.
+// shown, keeps what the window should look like (ViewerState: shown or not, minimised, its
+// place, each pane's page), tells a new viewer all of it, and ends a viewer whose window has
+// stayed hidden a while.
 #pragma once
 
 #include <QObject>

@@ -65,8 +65,7 @@ protected:
     }
     // Every command the viewer `pid` has read.
     std::vector<ViewerMessage> Told(qint64 pid) const {
-        std::ifstream in(dir.Path() / ("viewer-" + std::to_string(pid) + ".log"),
-                         std::ios::binary);
+        std::ifstream in(dir.Path() / ("viewer-" + std::to_string(pid) + ".log"), std::ios::binary);
         std::stringstream bytes;
         bytes << in.rdbuf();
         ViewerMessageReader reader(ViewerSide::Viewer);
@@ -78,7 +77,9 @@ protected:
         }
         return false;
     }
-    static bool Gone(qint64 pid) { return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }
+    static bool Gone(qint64 pid) {
+        return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+    }
 
     // The notifier's picture: a placed window, a marked info page and an advertising page.
     void Picture(ViewerLink& link) {

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The system files a branded notifier needs on POSIX systems, beside its program file.
-#include "builder/FileLists.h"
-
 #include <string>
 
+#include "builder/FileLists.h"
 #include "common/BuildSettings.h"
 
 namespace vistela {
