@@ -19,9 +19,9 @@
 #include "common/platform/qt/QtText.h"
 #include "common/platform/qt/SingleInstance.h"
 #include "common/platform/qt/TrayHostWatch.h"
-#include "notifier/ConfigLink.h"
-#include "notifier/EngineModule.h"
-#include "notifier/frmMenu.h"
+#include "resident/ConfigLink.h"
+#include "resident/EngineLoader.h"
+#include "resident/frmMenu.h"
 
 namespace {
 
@@ -42,7 +42,11 @@ int RunResident(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
 
     const std::string executable = vistela::FromQt(QCoreApplication::applicationFilePath());
-    const std::string language = vistela::ConfiguredLanguage(executable);
+    // The settings are read once, here, and handed on: a settings file that is not used is
+    // said once.
+    const auto store = vistela::OpenPlatformUserStore();
+    const vistela::StartSettings start = vistela::ResolveStartSettings(executable, *store);
+    const std::string& language = start.settings.CurrentLanguage;
     const std::string name = vistela::DescribeExecutable(executable).name;
     vistela::DisplayOpened(language, name);
     vistela::LoadToolkitTranslations(language);
@@ -53,7 +57,6 @@ int RunResident(int argc, char** argv) {
         return *exitCode;
     }
 
-    const auto store = vistela::OpenPlatformUserStore();
     vistela::QtDialogs dialogs;
     vistela::QtLauncher launcher;
     // The desktop lists, hides and proxies each copy's tray item under the copy's own name:
@@ -67,7 +70,7 @@ int RunResident(int argc, char** argv) {
     vistela::frmMenu window(executable, dialogs, launcher, *store, vistela::BuildAddresses(),
                             executable);
     window.FollowTrayHosts(trayWatch);
-    window.Start();
+    window.Start(&start);
     QObject::connect(&instance, &vistela::SingleInstance::secondStart, &window,
                      [&window] { window.Logic().BringUp(); });
     return QApplication::exec();
@@ -119,9 +122,11 @@ int main(int argc, char** argv) {
     if (const auto request = vistela::CommandLineRequest(
             std::vector<std::string>(argv + std::min(argc, 1), argv + argc))) {
         const std::string executable = vistela::sys::RunningExecutablePath();
-        const std::string answer =
-            vistela::CommandLineAnswer(*request, vistela::ConfiguredLanguage(executable),
-                                       vistela::DescribeExecutable(executable).name);
+        const auto store = vistela::OpenPlatformUserStore();
+        const std::string language =
+            vistela::ResolveStartSettings(executable, *store).settings.CurrentLanguage;
+        const std::string answer = vistela::CommandLineAnswer(
+            *request, language, vistela::DescribeExecutable(executable).name);
         std::fputs(answer.c_str(), stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
     }

@@ -29,9 +29,9 @@
 #include "common/platform/ViewerChannel.h"
 #include "common/platform/qt/BrowserEngine.h"
 #include "notifier/ViewerProtocol.h"
-#include "notifier/frmView.h"
 #include "support/SiteServer.h"
 #include "support/TempDir.h"
+#include "viewer/frmView.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "builder/LocalBuild.h"
 #include "builder/OrderRequests.h"
 #include "common/Paths.h"
+#include "common/SettingsNames.h"
 #include "common/SiteAddress.h"
 #include "common/modLangue.h"
 #include "common/platform/System.h"
@@ -141,7 +142,7 @@ void ConfigWindow::Load() {
 
 void ConfigWindow::Open(const std::string& infoUrl) {
     ports_.view.SetText("txtWebPage", infoUrl);
-    const std::string icon = context_.executableFolder + sys::PathSeparator() + "Info.ico";
+    const std::string icon = context_.executableFolder + sys::PathSeparator() + names::kIconFile;
     if (sys::IsOrdinaryFile(icon)) ports_.view.SetText("lblIconPath", icon);
 }
 

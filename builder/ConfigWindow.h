@@ -10,22 +10,9 @@
 #include "common/platform/Browser.h"
 #include "common/platform/Dialogs.h"
 #include "common/platform/Launcher.h"
+#include "notifier/ConfigContext.h"
 
 namespace vistela {
-
-// What the window needs to know of the running program and the build.
-struct ConfigContext {
-    std::string executableFolder;  // folder of the running executable
-    std::string executableName;    // its name without the executable suffix
-    std::string language;          // CurrentLanguage
-    std::string sampleServer;      // the maker's site: server, or installed site's file: address
-    std::string orderMailbox;
-    std::string paymentPageUrl;  // ".../page20.php" (".../page20.html" in the installed site)
-    std::string localBuildBase;  // C:\Vistela, or $HOME/Vistela
-    // The folder of the browser engine's library in use; a copy's Param.ini records it, as
-    // its Moteur key, so that the copy finds the library of the Vistela that made it.
-    std::string engineFolder;
-};
 
 struct ConfigPorts {
     ParamView& view;

@@ -10,6 +10,7 @@
 #include "builder/LocalBuildFiles.h"
 #include "common/BuildSettings.h"
 #include "common/Paths.h"
+#include "common/SettingsNames.h"
 #include "common/modIni.h"
 #include "common/modLangue.h"
 #include "common/platform/System.h"
@@ -20,7 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kSection = "Param";
 // The longest value IniRead gives back whole.
 constexpr std::size_t kLongestValue = 254;
 constexpr int kConfigTab = 0;
@@ -110,12 +110,12 @@ public:
         }
 
         if (view_.Tag("lblIconPath").empty()) {
-            view_.SetTag("lblIconPath", context_.executableFolder + Sep() + "Info.ico");
+            view_.SetTag("lblIconPath", context_.executableFolder + Sep() + names::kIconFile);
         }
         // The new files are made beside the old ones and replace them only once all of them
         // are complete, so a build that fails leaves the earlier copy whole.
         const std::string icon = view_.Tag("lblIconPath");
-        const std::string iconTarget = folder + Sep() + "Info.ico";
+        const std::string iconTarget = folder + Sep() + names::kIconFile;
         std::unique_ptr<StagedFile> newIcon;
         if (sys::IsOrdinaryFile(icon)) {
             newIcon = Copy(icon, iconTarget);
@@ -129,7 +129,7 @@ public:
         const std::unique_ptr<StagedFile> newProgram = Copy(running, program);
         if (!newProgram) return;
 
-        const std::string settings = folder + Sep() + "Param.ini";
+        const std::string settings = folder + Sep() + names::kSettingsFile;
         const std::unique_ptr<StagedFile> newSettings = WriteSettings(page, settings);
         if (!newSettings) return;
 
@@ -190,13 +190,12 @@ private:
             auto staged = std::make_unique<StagedFile>(PathFromUtf8(file));
             if (staged->CopyFromTarget()) {
                 const std::string path = Utf8FromPath(staged->Path());
-                if (modIni::IniWrite(kSection, "Page", page, path) != 0 &&
-                    modIni::IniWrite(kSection, "Langue", Language(), path) != 0 &&
-                    modIni::IniWrite(kSection, "DelaiInfo", view_.Text("cmbDelai"), path) != 0 &&
+                if (Write(names::kPage, page, path) && Write(names::kLanguage, Language(), path) &&
+                    Write(names::kPeriod, view_.Text("cmbDelai"), path) &&
                     (context_.engineFolder.empty() ||
-                     modIni::IniWrite(kSection, "Moteur", context_.engineFolder, path) != 0) &&
-                    WriteIfSet("Watch", view_.Text("txtWatch"), path) &&
-                    WriteIfSet("Ignore", view_.Text("txtIgnore"), path)) {
+                     Write(names::kEngineFolder, context_.engineFolder, path)) &&
+                    WriteIfSet(names::kWatch, view_.Text("txtWatch"), path) &&
+                    WriteIfSet(names::kIgnore, view_.Text("txtIgnore"), path)) {
                     return staged;
                 }
             }
@@ -208,8 +207,11 @@ private:
     // An optional value: written when set, or when an earlier build of the copy set it (so
     // that it is cleared); a copy that never had it gets no line for it.
     static bool WriteIfSet(const char* key, const std::string& value, const std::string& path) {
-        if (value.empty() && modIni::IniRead(kSection, key, path, "").empty()) return true;
-        return modIni::IniWrite(kSection, key, value, path) != 0;
+        if (value.empty() && modIni::IniRead(names::kSection, key, path, "").empty()) return true;
+        return Write(key, value, path);
+    }
+    static bool Write(const char* key, const std::string& value, const std::string& path) {
+        return modIni::IniWrite(names::kSection, key, value, path) != 0;
     }
 
     // Puts a staged file in place; a file left in place needs nothing.

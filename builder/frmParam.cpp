@@ -10,7 +10,6 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QIcon>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -29,6 +28,7 @@
 
 #include "builder/PickList.h"
 #include "common/Twips.h"
+#include "common/platform/qt/DevicePixels.h"
 #include "common/platform/qt/QtBrowser.h"
 #include "common/platform/qt/QtPictures.h"
 #include "common/platform/qt/QtText.h"
@@ -122,15 +122,11 @@ public:
 // The picture of a file as a preview shows it: of the images of an icon file the 32×32 one,
 // else the first. Null when the file cannot be read as a picture.
 QImage ReadPreview(const QString& path) {
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    QImage first;
-    for (QImage image = reader.read(); !image.isNull(); image = reader.read()) {
+    const std::vector<QImage> images = ReadImages(path);
+    for (const QImage& image : images) {
         if (image.size() == QSize(32, 32)) return image;
-        if (first.isNull()) first = image;
-        if (!reader.jumpToNextImage()) break;
     }
-    return first;
+    return images.empty() ? QImage() : images.front();
 }
 
 }  // namespace
@@ -142,8 +138,7 @@ frmParam::frmParam(ConfigContext context, Dialogs& dialogs, Launcher& launcher, 
     setWindowTitle(QStringLiteral("Vistela"));
     InitBuilderResources();
     setWindowIcon(ReadIcon(QStringLiteral(":/icons/VistelaConfig.ico")));
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen != nullptr) dpi_ = screen->logicalDotsPerInch();
+    dpi_ = ScaleOf(ScreenOf(nullptr)).dpi;  // the primary screen's, where the window opens
     // The places are fixed in twips, sized for captions in an 8-point font.
     QFont captions = font();
     captions.setPointSizeF(kFontPoints);

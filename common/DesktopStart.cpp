@@ -7,6 +7,7 @@
 
 #include "common/BuildSettings.h"
 #include "common/Paths.h"
+#include "common/SettingsNames.h"
 #include "common/UserStore.h"
 #include "common/modRegistre.h"
 #include "common/platform/System.h"
@@ -140,27 +141,26 @@ std::string CommandLineAnswer(DesktopText request, const std::string& language,
     return text + "\n";
 }
 
-std::string ConfiguredLanguage(const std::string& executablePath) {
-    SharedSettings settings;
-    settings.IniFile = Utf8FromPath(PathFromUtf8(executablePath).parent_path()) +
-                       sys::PathSeparator() + "Param.ini";
-    const auto store = OpenPlatformUserStore();
-    modRegistre::LoadSettings(settings, *store);
-    return settings.CurrentLanguage;
+namespace {
+
+StartSettings ReadSettings(const std::string& executablePath, UserStore& store,
+                           IgnoredFile ignored) {
+    StartSettings start;
+    start.settings.IniFile = Utf8FromPath(PathFromUtf8(executablePath).parent_path()) +
+                             sys::PathSeparator() + names::kSettingsFile;
+    start.infoUrl = modRegistre::LoadSettings(start.settings, store, ignored);
+    return start;
 }
 
-std::string ChooseDisplayPlatform(const char* qpaPlatform, const char* display) {
-#ifdef _WIN32
-    // Windows has one platform of its own; a DISPLAY there (Wine sets one) names no X server
-    // the toolkit was built for.
-    (void)qpaPlatform;
-    (void)display;
-    return "";
-#else
-    const bool chosen = qpaPlatform != nullptr && *qpaPlatform != '\0';
-    const bool x11 = display != nullptr && *display != '\0';
-    return !chosen && x11 ? "xcb" : "";
-#endif
+}  // namespace
+
+StartSettings ResolveStartSettings(const std::string& executablePath, UserStore& store) {
+    return ReadSettings(executablePath, store, IgnoredFile::Said);
+}
+
+std::string ConfiguredLanguage(const std::string& executablePath) {
+    const auto store = OpenPlatformUserStore();
+    return ReadSettings(executablePath, *store, IgnoredFile::Quiet).settings.CurrentLanguage;
 }
 
 bool IsWaylandPlatform(const std::string& platformName) {

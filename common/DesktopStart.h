@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "common/UserStore.h"
+#include "common/modRegistre.h"
+
 namespace vistela {
 
 enum class DesktopText {
@@ -38,8 +41,12 @@ std::optional<DesktopText> CommandLineRequest(const std::vector<std::string>& ar
 std::string CommandLineAnswer(DesktopText request, const std::string& language,
                               const std::string& name);
 
+// The settings of the notifier of `executablePath`, as its start resolves them once: Param.ini
+// beside it, then `store`, then the defaults. A Param.ini that is not used is said here.
+StartSettings ResolveStartSettings(const std::string& executablePath, UserStore& store);
 // The language the notifier of `executablePath` is configured in, read as its start-up reads
-// it (Param.ini beside it, then the user's store, then "en").
+// it (Param.ini beside it, then the user's store, then "en"), and without a word: a Param.ini
+// that is not used is said once, by the start-up's own read.
 std::string ConfiguredLanguage(const std::string& executablePath);
 
 // The platform the toolkit should be told to use before it starts, or "" to leave its own

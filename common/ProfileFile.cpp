@@ -2,9 +2,6 @@
 // Reads and rewrites one value of a profile file, keeping every other line as it was.
 #include "common/ProfileFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -14,13 +11,8 @@
 #include "common/NewFile.h"
 #include "common/Paths.h"
 #include "common/TextEncoding.h"
+#include "common/platform/FileCalls.h"
 #include "common/platform/SettingsFile.h"
-
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
 
 namespace vistela {
 
@@ -168,28 +160,8 @@ std::optional<std::string> LookUp(const std::vector<Line>& lines, std::string_vi
 
 // ----- Atomic replacement -----
 
-#ifdef _WIN32
-void KeepOwnerAndMode(int, const fs::path&) {}
-void SyncFolder(const fs::path&) {}
-#else
-// The new file takes the old one's permission bits exactly (the creation mask does not apply)
-// and, where allowed, its owner.
-void KeepOwnerAndMode(int fd, const fs::path& original) {
-    struct stat info {};
-    if (::stat(original.c_str(), &info) != 0) return;
-    if (::fchown(fd, info.st_uid, info.st_gid) != 0) {
-        // Only the super-user may give a file away; the caller's own file stays its own.
-    }
-    ::fchmod(fd, info.st_mode & 07777);
-}
-void SyncFolder(const fs::path& folder) {
-    const int fd =
-        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-#endif
+using sys::KeepOwnerAndMode;
+using sys::SyncFolder;
 
 // Writes `content` to a fresh, uniquely named file beside `target`, then renames it over the
 // target. On any failure the temporary file is removed and the target is untouched.

@@ -8,11 +8,7 @@
 
 #include "common/BuildSettings.h"
 #include "common/Paths.h"
-
-#ifndef _WIN32
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
+#include "common/platform/FileTrust.h"
 
 namespace vistela {
 namespace {
@@ -37,14 +33,9 @@ bool TrustedSite(const std::filesystem::path& folder) {
     std::error_code error;
     const std::filesystem::path page = folder / "vistela.html";
     if (!std::filesystem::is_regular_file(page, error)) return false;
-#ifndef _WIN32
     for (const std::filesystem::path& path : {folder, page}) {
-        struct stat info {};
-        if (::stat(path.c_str(), &info) != 0) return false;
-        if (info.st_uid != 0 && info.st_uid != ::geteuid()) return false;
-        if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) return false;
+        if (sys::OthersMayChangeSite(Utf8FromPath(path))) return false;
     }
-#endif
     return true;
 }
 

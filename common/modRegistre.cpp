@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/Convert.h"
+#include "common/SettingsNames.h"
 #include "common/modIni.h"
 #include "common/platform/SettingsFile.h"
 
@@ -62,39 +63,42 @@ RegVariant RegReadValue(UserStore& store, const std::string& subKey, const std::
     return value;
 }
 
-std::string LoadSettings(SharedSettings& settings, UserStore& store) {
+std::string LoadSettings(SharedSettings& settings, UserStore& store, IgnoredFile ignored) {
     // A settings file that is a folder, a FIFO, a device or far too large counts as missing.
     const sys::SettingsFileRead check = sys::ReadSettingsFile(settings.IniFile);
     const bool fileUsable = check.status != sys::SettingsFileRead::kRefused;
-    if (!fileUsable) sys::ReportIgnoredSettingsFile(settings.IniFile, check.problem);
+    if (!fileUsable && ignored == IgnoredFile::Said)
+        sys::ReportIgnoredSettingsFile(settings.IniFile, check.problem);
     const auto fromFile = [&settings, fileUsable](const char* key) {
-        return fileUsable ? modIni::IniRead("Param", key, settings.IniFile, "") : std::string();
+        return fileUsable ? modIni::IniRead(names::kSection, key, settings.IniFile, "")
+                          : std::string();
     };
     const auto fromStore = [&store](const char* name) {
         return VariantText(RegReadValue(store, kSettingsSubKey, name));
     };
 
-    std::string page = fromFile("Page");
-    if (page.empty()) page = fromStore("urlInfo");
+    std::string page = fromFile(names::kPage);
+    if (page.empty()) page = fromStore(names::kStorePage);
 
-    settings.CurrentLanguage = fromFile("Langue");
-    if (settings.CurrentLanguage.empty()) settings.CurrentLanguage = fromStore("Langue");
+    settings.CurrentLanguage = fromFile(names::kLanguage);
+    if (settings.CurrentLanguage.empty())
+        settings.CurrentLanguage = fromStore(names::kStoreLanguage);
     if (settings.CurrentLanguage.empty()) settings.CurrentLanguage = "en";
 
-    std::string periodText = fromFile("DelaiInfo");
-    if (periodText.empty()) periodText = fromStore("DelaiInfo");
+    std::string periodText = fromFile(names::kPeriod);
+    if (periodText.empty()) periodText = fromStore(names::kStorePeriod);
 
     // A period, or a tick count, beyond 16 bits counts as not numeric: the default applies.
     const std::optional<std::int16_t> period = ToInt16(periodText, LocaleDecimalPoint());
     const std::optional<std::int16_t> ticks = period ? MulInt16(*period, 6) : std::nullopt;
     settings.ScanTicks = ticks ? *ticks : static_cast<std::int16_t>(kDefaultPeriodMinutes * 6);
 
-    settings.Watch = fromFile("Watch");
-    if (settings.Watch.empty()) settings.Watch = fromStore("Watch");
-    settings.Ignore = fromFile("Ignore");
-    if (settings.Ignore.empty()) settings.Ignore = fromStore("Ignore");
-    std::string highlight = fromFile("Highlight");
-    if (highlight.empty()) highlight = fromStore("Highlight");
+    settings.Watch = fromFile(names::kWatch);
+    if (settings.Watch.empty()) settings.Watch = fromStore(names::kStoreWatch);
+    settings.Ignore = fromFile(names::kIgnore);
+    if (settings.Ignore.empty()) settings.Ignore = fromStore(names::kStoreIgnore);
+    std::string highlight = fromFile(names::kHighlight);
+    if (highlight.empty()) highlight = fromStore(names::kStoreHighlight);
     settings.Highlight = highlight != "0";
 
     return page;

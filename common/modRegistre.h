@@ -25,6 +25,17 @@ struct SharedSettings {
     bool Highlight = true;        // the new words are marked when the window comes up
 };
 
+// What start-up resolves once and hands on: the settings, and the info page's address as
+// the settings give it (possibly empty).
+struct StartSettings {
+    SharedSettings settings;
+    std::string infoUrl;
+};
+
+// Whether a settings file that is not used (a folder, a FIFO, far too large) is said on
+// standard error: by the one read that resolves a start's settings, and by no other.
+enum class IgnoredFile { Said, Quiet };
+
 inline constexpr const char* kSettingsSubKey = "SoftWare\\Orvanti\\Vistela\\Settings";
 inline constexpr std::int16_t kDefaultPeriodMinutes = 15;
 
@@ -51,7 +62,8 @@ RegVariant RegReadValue(UserStore& store, const std::string& subKey, const std::
 // Reads Param.ini at `settings.IniFile`, then the store, then the defaults. Sets
 // CurrentLanguage, ScanTicks, Watch, Ignore and Highlight and returns the info-page address
 // (possibly empty).
-std::string LoadSettings(SharedSettings& settings, UserStore& store);
+std::string LoadSettings(SharedSettings& settings, UserStore& store,
+                         IgnoredFile ignored = IgnoredFile::Said);
 
 }  // namespace modRegistre
 

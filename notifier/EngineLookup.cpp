@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "common/BuildSettings.h"
+#include "common/SettingsNames.h"
 #include "common/modIni.h"
 #include "common/platform/System.h"
 
@@ -94,8 +95,8 @@ Text Advice(EngineProblem problem, bool product) {
 std::vector<std::string> EngineFolders(const std::string& executableFolder,
                                        const EnginePlaces& places) {
     const std::string sep = sys::PathSeparator();
-    const std::string settings = executableFolder + sep + "Param.ini";
-    const std::string recorded = modIni::IniRead("Param", kEngineFolderKey, settings, "");
+    const std::string settings = executableFolder + sep + names::kSettingsFile;
+    const std::string recorded = modIni::IniRead(names::kSection, kEngineFolderKey, settings, "");
     std::vector<std::string> folders;
     for (const std::string& folder :
          {executableFolder,

@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "common/SettingsNames.h"
+
 namespace vistela {
 
 // The Param.ini key (section "Param") that names the folder of the engine's library.
-inline constexpr const char* kEngineFolderKey = "Moteur";
+inline constexpr const char* kEngineFolderKey = names::kEngineFolder;
 
 // Where a build puts the library, fixed when it was configured.
 struct EnginePlaces {

@@ -11,19 +11,13 @@
 #include "common/BuildSettings.h"
 #include "common/Convert.h"
 #include "common/Paths.h"
+#include "common/SettingsNames.h"
 #include "common/SiteAddress.h"
 #include "common/modLangue.h"
 #include "common/platform/System.h"
 #include "notifier/VendorPage.h"
 
 namespace vistela {
-namespace {
-
-constexpr const char* kSettingsFileName = "Param.ini";
-constexpr const char* kIconFileName = "Info.ico";
-
-}  // namespace
-
 ExecutableInfo DescribeExecutable(const std::string& executablePath) {
     const std::filesystem::path path = PathFromUtf8(executablePath);
     ExecutableInfo info;
@@ -46,7 +40,7 @@ std::string TrayTip(const std::string& name) {
 }
 
 std::string InfoIconFile(const std::string& folder) {
-    const std::string icon = folder + sys::PathSeparator() + kIconFileName;
+    const std::string icon = folder + sys::PathSeparator() + names::kIconFile;
     return sys::IsOrdinaryFile(icon) ? icon : std::string();
 }
 
@@ -99,13 +93,18 @@ Notifier::Notifier(NotifierPorts ports, std::string executablePath, NotifierAddr
     ports_.webPub.SetListener(&docPub_);
 }
 
-void Notifier::Load() {
+void Notifier::Load(const StartSettings* resolved) {
     // The mode follows the executable's own name.
     tip_ = TrayTip(exe_.name);
     if (!ProductMode()) ports_.window.SetConfigEntryVisible(false);
 
-    settings_.IniFile = exe_.folder + sys::PathSeparator() + kSettingsFileName;
-    InfoUrl_ = modRegistre::LoadSettings(settings_, ports_.store);
+    if (resolved != nullptr) {
+        settings_ = resolved->settings;
+        InfoUrl_ = resolved->infoUrl;
+    } else {
+        settings_.IniFile = exe_.folder + sys::PathSeparator() + names::kSettingsFile;
+        InfoUrl_ = modRegistre::LoadSettings(settings_, ports_.store);
+    }
     if (InfoUrl_.empty()) InfoUrl_ = addresses_.vendorPageUrl;
 
     watch_ = PageWatch(WatchRule{settings_.Watch, settings_.Ignore}, settings_.Highlight);

@@ -94,8 +94,9 @@ public:
     Notifier(const Notifier&) = delete;
     Notifier& operator=(const Notifier&) = delete;
 
-    // The start-up sequence, once, before the window is first shown.
-    void Load();
+    // The start-up sequence, once, before the window is first shown: with the settings the
+    // start resolved, or read here when it was given none.
+    void Load(const StartSettings* resolved = nullptr);
     // Placement near the bottom-right corner, then topmost; a step that fails is skipped.
     void Activate();
     void OnTrayNotify(int code) override;

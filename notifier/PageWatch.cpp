@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "common/platform/System.h"
+
 namespace vistela {
 namespace {
 
@@ -37,12 +39,7 @@ std::string ProblemText(WatchProblem problem, const std::string& language) {
 }
 
 std::string Clock(std::time_t when) {
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &when);
-#else
-    localtime_r(&when, &local);
-#endif
+    const std::tm local = sys::LocalTime(when);
     char text[8];
     std::snprintf(text, sizeof text, "%02d:%02d", local.tm_hour, local.tm_min);
     return text;

@@ -13,4 +13,9 @@ namespace vistela::sys {
 // access list at all), and when that cannot be told (`path` missing, say).
 bool OthersMayChange(const std::string& path);
 
+// Whether the installed copy of the maker's site at `path` (its folder, or a page) could be
+// changed by someone else: OthersMayChange on POSIX; never on Windows, where the installer puts
+// the site in the program's own folder and its rights are the installer's business.
+bool OthersMayChangeSite(const std::string& path);
+
 }  // namespace vistela::sys

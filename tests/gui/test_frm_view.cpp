@@ -15,9 +15,9 @@
 
 #include "common/platform/ViewerChannel.h"
 #include "notifier/ViewerProtocol.h"
-#include "notifier/frmView.h"
 #include "support/SiteServer.h"
 #include "support/Wait.h"
+#include "viewer/frmView.h"
 
 namespace vistela {
 namespace {

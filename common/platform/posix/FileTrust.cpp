@@ -14,4 +14,8 @@ bool OthersMayChange(const std::string& path) {
     return (info.st_mode & (S_IWGRP | S_IWOTH)) != 0;
 }
 
+bool OthersMayChangeSite(const std::string& path) {
+    return OthersMayChange(path);
+}
+
 }  // namespace vistela::sys

@@ -43,6 +43,16 @@ std::string WithoutExecutableSuffix(const std::string& name) {
     return name;
 }
 
+std::tm LocalTime(std::time_t when) {
+    std::tm local{};
+    localtime_r(&when, &local);
+    return local;
+}
+
+bool TakesFileName(const std::string& name) {
+    return name.find('/') == std::string::npos;
+}
+
 std::string PathSeparator() {
     return "/";
 }

@@ -33,6 +33,16 @@ xcb_connection_t* Connection() {
 
 }  // namespace
 
+const QScreen* ScreenOf(const QWidget* window) {
+    const QScreen* screen = window != nullptr ? window->screen() : nullptr;
+    return screen != nullptr ? screen : QGuiApplication::primaryScreen();
+}
+
+ScreenScale ScaleOf(const QScreen* screen) {
+    if (screen == nullptr) return {};
+    return {screen->logicalDotsPerInch(), screen->devicePixelRatio()};
+}
+
 QSize ScreenSizeInDevicePixels(const QScreen* screen) {
     if (screen == nullptr) return {};
 #if defined(VISTELA_WITH_XCB)

@@ -12,6 +12,21 @@ class QWidget;
 
 namespace vistela {
 
+// The screen `window` is on, or the primary screen while it is on none (not shown yet) or
+// for no window at all; nullptr without any screen.
+const QScreen* ScreenOf(const QWidget* window);
+
+// The logical resolution and the device-pixel ratio of a screen, which turn twips into
+// pixels: 96 dpi and 1 without a screen.
+struct ScreenScale {
+    double dpi = 96.0;
+    double ratio = 1.0;
+};
+ScreenScale ScaleOf(const QScreen* screen);
+inline ScreenScale ScaleOf(const QWidget* window) {
+    return ScaleOf(ScreenOf(window));
+}
+
 // The size of `screen` in device pixels, as the window system counts them.
 QSize ScreenSizeInDevicePixels(const QScreen* screen);
 

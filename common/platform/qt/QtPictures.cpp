@@ -8,14 +8,20 @@
 
 namespace vistela {
 
-QIcon ReadIcon(const QString& path) {
-    QIcon icon;
+std::vector<QImage> ReadImages(const QString& path) {
+    std::vector<QImage> images;
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     for (QImage image = reader.read(); !image.isNull(); image = reader.read()) {
-        icon.addPixmap(QPixmap::fromImage(image));
+        images.push_back(std::move(image));
         if (!reader.jumpToNextImage()) break;
     }
+    return images;
+}
+
+QIcon ReadIcon(const QString& path) {
+    QIcon icon;
+    for (const QImage& image : ReadImages(path)) icon.addPixmap(QPixmap::fromImage(image));
     return icon;
 }
 

@@ -110,4 +110,8 @@ bool OthersMayChange(const std::string& path) {
     return others;
 }
 
+bool OthersMayChangeSite(const std::string&) {
+    return false;
+}
+
 }  // namespace vistela::sys

@@ -73,6 +73,39 @@ std::string WithoutExecutableSuffix(const std::string& name) {
     return Utf8(wide.substr(0, wide.size() - suffix.size()));
 }
 
+namespace {
+
+char AsciiUpper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// CON, PRN, AUX, NUL, COM1 to COM9 and LPT1 to LPT9, in any letter case, alone or followed by
+// an extension ("nul.txt").
+bool IsReservedDeviceName(const std::string& name) {
+    std::string stem = name.substr(0, name.find('.'));
+    while (!stem.empty() && stem.back() == ' ') stem.pop_back();
+    for (char& c : stem) c = AsciiUpper(c);
+    if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL") return true;
+    return stem.size() == 4 && (stem.starts_with("COM") || stem.starts_with("LPT")) &&
+           stem[3] >= '1' && stem[3] <= '9';
+}
+
+}  // namespace
+
+std::tm LocalTime(std::time_t when) {
+    std::tm local{};
+    localtime_s(&local, &when);
+    return local;
+}
+
+bool TakesFileName(const std::string& name) {
+    if (name.find_first_of("/\\:<>\"|?*") != std::string::npos) return false;
+    // Windows drops a trailing blank or dot from a file name, so the file would not be found
+    // under the name the user typed.
+    if (!name.empty() && (name.back() == ' ' || name.back() == '.')) return false;
+    return !IsReservedDeviceName(name);
+}
+
 std::string PathSeparator() {
     return "\\";
 }

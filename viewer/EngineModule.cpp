@@ -6,7 +6,7 @@
 
 #include "builder/frmParam.h"
 #include "common/BuildStamp.h"
-#include "notifier/frmView.h"
+#include "viewer/frmView.h"
 
 namespace vistela {
 namespace {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Starting, telling and ending the viewer process.
-#include "notifier/ViewerLink.h"
+#include "resident/ViewerLink.h"
 
 #include <QLocalSocket>
 #include <QProcess>
@@ -22,15 +22,16 @@ void LogViewer(const std::string& text) {
 
 }  // namespace
 
-ViewerLink::ViewerLink(QString program, ViewerEvents& events, QObject* parent)
+ViewerLink::ViewerLink(QString program, ViewerEvents& events, QObject* parent,
+                       std::chrono::milliseconds idle)
     : QObject(parent),
       program_(std::move(program)),
       events_(events),
       reader_(ViewerSide::Resident) {
     grace_.setSingleShot(true);
-    grace_.setInterval(kViewerGrace);
+    grace_.setInterval(idle);
     connect(&grace_, &QTimer::timeout, this, [this] {
-        if (!visible_) Quit();
+        if (!state_.Shown()) Quit();
     });
 }
 
@@ -47,7 +48,7 @@ qint64 ViewerLink::ViewerPid() const {
 }
 
 void ViewerLink::SetVisible(bool visible) {
-    visible_ = visible;
+    state_.SetShown(visible);
     if (visible) {
         grace_.stop();
         if (!Running()) {
@@ -62,10 +63,8 @@ void ViewerLink::SetVisible(bool visible) {
 }
 
 void ViewerLink::MoveTo(float leftTwips, float topTwips) {
-    placed_ = true;
-    left_ = leftTwips;
-    top_ = topTwips;
-    if (Running()) Send({ViewerVerb::Move, ViewerPane::Info, left_, top_});
+    state_.Place(leftTwips, topTwips);
+    if (Running()) Send({ViewerVerb::Move, ViewerPane::Info, leftTwips, topTwips});
 }
 
 void ViewerLink::MakeTopmost() {
@@ -73,25 +72,13 @@ void ViewerLink::MakeTopmost() {
 }
 
 void ViewerLink::Pane::Navigate(const std::string& url) {
-    url_ = url;
-    if (link_.Running()) Replay();
+    link_.state_.Navigate(id_, url);
+    if (!link_.Running()) return;
+    for (const ViewerMessage& command : link_.state_.PaneCommands(id_)) link_.Send(command);
 }
 
 void ViewerLink::Pane::MarkNext(const std::vector<std::string>& runs, const std::string& within) {
-    marks_ = runs.empty() ? std::string() : MarkText(runs, within);
-}
-
-void ViewerLink::Pane::Replay() {
-    // The marks go first, so that the viewer holds them when the page has loaded; none clears
-    // those of a page before.
-    if (id_ == ViewerPane::Info) {
-        ViewerMessage mark{ViewerVerb::Mark};
-        mark.text = marks_;
-        link_.Send(mark);
-    }
-    ViewerMessage message{ViewerVerb::Navigate, id_};
-    message.url = url_;
-    link_.Send(message);
+    link_.state_.SetMarks(runs.empty() ? std::string() : MarkText(runs, within));
 }
 
 void ViewerLink::Start() {
@@ -132,14 +119,7 @@ void ViewerLink::Start() {
     // Each pane shows the page it showed last; documents attach again once they load.
     info_.document_ = nullptr;
     pub_.document_ = nullptr;
-    if (placed_) Send({ViewerVerb::Move, ViewerPane::Info, left_, top_});
-    for (Pane* pane : {&info_, &pub_}) {
-        if (!pane->url_.empty()) pane->Replay();
-    }
-    if (visible_) {
-        Send({ViewerVerb::Show});
-        Send({ViewerVerb::Topmost});
-    }
+    for (const ViewerMessage& command : state_.Replay()) Send(command);
 }
 
 void ViewerLink::Send(const ViewerMessage& message) {
@@ -202,8 +182,7 @@ void ViewerLink::Obey(const ViewerMessage& message) {
         case ViewerVerb::Address:
             // Where the user went in the pane is shown again by a new viewer, without the
             // marks of the page it left.
-            info_.url_ = message.url;
-            info_.marks_.clear();
+            state_.Followed(message.url);
             break;
         default:
             break;  // commands are never read on this side
@@ -234,7 +213,7 @@ void ViewerLink::Quit() {
 
 void ViewerLink::OnFinished() {
     if (process_ == nullptr) return;
-    if (visible_) {
+    if (state_.Shown()) {
         LogViewer("ended while its window was shown (status " +
                   std::to_string(process_->exitCode()) + "); the next show starts a new one");
     }
@@ -246,14 +225,14 @@ void ViewerLink::OnFinished() {
     if (channel_ != nullptr) channel_->deleteLater();
     channel_ = nullptr;
     pid_ = 0;
-    visible_ = false;
+    state_.SetShown(false);
     emit viewerEnded();
     if (status != 0) emit viewerFailed(status);
 }
 
 void ViewerLink::End() {
     quitting_ = true;
-    visible_ = false;
+    state_.SetShown(false);
     grace_.stop();
     if (!Running()) return;
     QProcess* process = process_;

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The resident's side of the viewer: it starts the viewer process when the window is to be
-// shown, keeps what the window should look like (shown or not, its place, each pane's page),
-// tells a new viewer all of it, and ends a viewer whose window has stayed hidden a while.
+// shown, keeps what the window should look like (ViewerState: shown or not, minimised, its
+// place, each pane's page), tells a new viewer all of it, and ends a viewer whose window has
+// stayed hidden a while.
 #pragma once
 
 #include <QObject>
@@ -12,6 +13,7 @@
 
 #include "common/platform/Browser.h"
 #include "notifier/ViewerProtocol.h"
+#include "notifier/ViewerState.h"
 
 class QLocalSocket;
 class QProcess;
@@ -37,11 +39,17 @@ inline constexpr std::chrono::milliseconds kViewerGrace{30000};
 class ViewerLink final : public QObject {
     Q_OBJECT
 public:
-    // `program`: the executable the viewer runs from (this one); "" starts none.
-    ViewerLink(QString program, ViewerEvents& events, QObject* parent = nullptr);
+    // `program`: the executable the viewer runs from (this one); "" starts none. `idle`: how
+    // long a hidden window's viewer is kept.
+    ViewerLink(QString program, ViewerEvents& events, QObject* parent = nullptr,
+               std::chrono::milliseconds idle = kViewerGrace);
     ~ViewerLink() override;
 
-    bool IsVisible() const { return visible_; }
+    bool IsVisible() const { return state_.Shown(); }
+    // What the window should look like, as a new viewer is told it.
+    const ViewerState& State() const { return state_; }
+    // Minimised is the notifier's state alone: the viewer is not told.
+    void SetMinimized(bool minimized) { state_.SetMinimized(minimized); }
     void SetVisible(bool visible);
     void MoveTo(float leftTwips, float topTwips);
     void MakeTopmost();
@@ -68,14 +76,9 @@ private:
         void AttachDocument(DocumentEvents* receiver) override { document_ = receiver; }
         // Marks what is new in the page the next Navigate shows.
         void MarkNext(const std::vector<std::string>& runs, const std::string& within) override;
-        // Tells the viewer what this pane shows: what to mark in it, then its address.
-        void Replay();
 
         ViewerLink& link_;
         ViewerPane id_;
-        std::string url_;  // the page to show again in a new viewer
-        // What to mark in it (MarkText), told to the viewer before the page.
-        std::string marks_;
         BrowserEvents* listener_ = nullptr;
         DocumentEvents* document_ = nullptr;
     };
@@ -99,9 +102,7 @@ private:
     QPointer<QLocalSocket> channel_;
     ViewerMessageReader reader_;
     QTimer grace_;
-    bool visible_ = false;
-    bool placed_ = false;
-    float left_ = 0, top_ = 0;
+    ViewerState state_;
     bool quitting_ = false;
 };
 

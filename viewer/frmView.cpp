@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The viewer's window: controls at their designed places, commands obeyed, events reported.
-#include "notifier/frmView.h"
+#include "viewer/frmView.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -97,13 +97,8 @@ frmView::~frmView() {
     disconnect(channel_, nullptr, this, nullptr);
 }
 
-double frmView::Dpi() const {
-    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
-    return s ? s->logicalDotsPerInch() : 96.0;
-}
-
 void frmView::BuildControls() {
-    const double dpi = Dpi();
+    const double dpi = ScaleOf(this).dpi;
     setFixedSize(TwipsToPixels(kNotifierClientWidth, dpi),
                  TwipsToPixels(kNotifierClientHeight, dpi));
 
@@ -142,9 +137,7 @@ void frmView::BuildControls() {
 
 void frmView::MoveTo(float leftTwips, float topTwips) {
     // Counted in the screen's own pixels, so that the place is exact at a fractional scale.
-    const double dpi = Dpi();
-    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
-    const double ratio = s ? s->devicePixelRatio() : 1.0;
+    const auto [dpi, ratio] = ScaleOf(this);
     place_ = QPoint(TwipsToDevicePixels(leftTwips, dpi, ratio),
                     TwipsToDevicePixels(topTwips, dpi, ratio));
     MoveToDevicePixels(this, *place_);

@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The resident notifier: forwards every event to the notifier's logic, and the window's
 // part to the viewer.
-#include "notifier/frmMenu.h"
+#include "resident/frmMenu.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QIcon>
-#include <QImageReader>
 #include <QMenu>
 #include <QScreen>
 #include <QSessionManager>
@@ -25,12 +24,12 @@
 #include "common/platform/qt/QtTransfer.h"
 #include "common/platform/qt/QtTray.h"
 #include "common/platform/qt/QtWake.h"
-#include "notifier/EngineModule.h"
 #include "notifier/WindowDesign.h"
+#include "resident/EngineLoader.h"
 
 // The built-in icons are compiled into this library; a static library registers them itself.
-static void InitNotifierResources() {
-    Q_INIT_RESOURCE(notifier);
+static void InitResidentResources() {
+    Q_INIT_RESOURCE(resident);
 }
 
 namespace vistela {
@@ -39,7 +38,7 @@ namespace {
 constexpr int kTimerIntervalMs = 10000;
 
 QIcon BuiltInIcon() {
-    InitNotifierResources();
+    InitResidentResources();
     return ReadIcon(QStringLiteral(":/icons/Vistela.ico"));
 }
 
@@ -100,11 +99,6 @@ frmMenu::~frmMenu() {
     logic_.reset();
 }
 
-double frmMenu::Dpi() const {
-    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
-    return s ? s->logicalDotsPerInch() : 96.0;
-}
-
 void frmMenu::BuildMenu() {
     // The menu has no parent: a pop-up with a parent widget would give this never-shown
     // object a native window of its own. The entries are this object's children.
@@ -129,8 +123,8 @@ void frmMenu::FollowTrayHosts(TrayHostWatch& watch) {
     tray_->FollowHosts(watch);
 }
 
-void frmMenu::Start() {
-    logic_->Load();
+void frmMenu::Start(const StartSettings* resolved) {
+    logic_->Load(resolved);
     Timer1_->start();
     // The window is shown at start-up, as its first activation does.
     SetVisible(true);
@@ -141,12 +135,9 @@ bool frmMenu::IsVisible() const {
     return viewer_->IsVisible();
 }
 
-// The window has no frame and no task-bar button: only the notifier minimises and restores
-// it, and a minimised window is always hidden as well. So the state is kept here and the
-// window itself is only ever mapped or unmapped, never iconified: a browser pane that saw its
-// window iconified stops painting, and stays blank once the window is mapped again.
+// Minimised is the notifier's own state, kept with the rest of the window's (ViewerState).
 bool frmMenu::IsMinimized() const {
-    return minimized_;
+    return viewer_->State().Minimized();
 }
 
 void frmMenu::SetVisible(bool visible) {
@@ -154,15 +145,14 @@ void frmMenu::SetVisible(bool visible) {
 }
 
 void frmMenu::SetMinimized(bool minimized) {
-    minimized_ = minimized;
+    viewer_->SetMinimized(minimized);
 }
 
 SizeTwips frmMenu::ScreenSize() const {
-    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QScreen* s = ScreenOf(this);
     // In device pixels: the screen's logical size is rounded at a fractional scale.
     const QSize size = ScreenSizeInDevicePixels(s);
-    const double dpi = Dpi();
-    const double ratio = s ? s->devicePixelRatio() : 1.0;
+    const auto [dpi, ratio] = ScaleOf(s);
     return {static_cast<float>(DevicePixelsToTwips(size.width(), dpi, ratio)),
             static_cast<float>(DevicePixelsToTwips(size.height(), dpi, ratio))};
 }
@@ -170,9 +160,7 @@ SizeTwips frmMenu::ScreenSize() const {
 SizeTwips frmMenu::WindowSize() const {
     // The viewer's window: frameless, of its designed size in whole logical pixels, which the
     // toolkit scales to the screen's device pixels.
-    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
-    const double dpi = Dpi();
-    const double ratio = s ? s->devicePixelRatio() : 1.0;
+    const auto [dpi, ratio] = ScaleOf(this);
     const QSize size = (QSizeF(TwipsToPixels(kNotifierClientWidth, dpi),
                                TwipsToPixels(kNotifierClientHeight, dpi)) *
                         ratio)
@@ -279,7 +267,7 @@ void frmMenu::OnViewerRaised() {
 void frmMenu::OnViewerMinimized(bool minimized) {
     // The window manager's own minimise (its button, "minimise all", show desktop) counts as
     // the notifier's: the rotation pauses, and a tray click hides the window.
-    minimized_ = minimized;
+    viewer_->SetMinimized(minimized);
 }
 
 void frmMenu::OnViewerCloseRequest() {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Starting, raising and ending the configuration window's process, and that process's life.
-#include "notifier/ConfigLink.h"
+#include "resident/ConfigLink.h"
 
 #include "common/platform/qt/ViewerProcess.h"
 
@@ -18,10 +18,10 @@
 #include "common/platform/ViewerChannel.h"
 #include "common/platform/qt/QtDialogs.h"
 #include "common/platform/qt/QtLauncher.h"
-#include "common/platform/qt/ViewerProcess.h"
 #include "common/platform/qt/QtText.h"
-#include "notifier/EngineModule.h"
+#include "common/platform/qt/ViewerProcess.h"
 #include "notifier/Notifier.h"
+#include "resident/EngineLoader.h"
 
 namespace vistela {
 namespace {

@@ -57,7 +57,6 @@ private:
     // Tells the resident the window was raised, once the window system has the request.
     void Raised();
     void OnReadyRead();
-    double Dpi() const;
 
     QWebEngineView* WebBrowser1_ = nullptr;
     QWebEngineView* WebPub_ = nullptr;

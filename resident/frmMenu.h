@@ -13,10 +13,10 @@
 #include "common/UserStore.h"
 #include "common/platform/Dialogs.h"
 #include "common/platform/Launcher.h"
-#include "notifier/ConfigLink.h"
 #include "notifier/Notifier.h"
 #include "notifier/NotifierWindow.h"
-#include "notifier/ViewerLink.h"
+#include "resident/ConfigLink.h"
+#include "resident/ViewerLink.h"
 
 class QAction;
 class QMenu;
@@ -44,8 +44,9 @@ public:
             const std::string& viewerProgram = {}, QWidget* parent = nullptr);
     ~frmMenu() override;
 
-    // Runs the start-up sequence, then shows the window as its first activation does.
-    void Start();
+    // Runs the start-up sequence, with the settings the start resolved (read here without),
+    // then shows the window as its first activation does.
+    void Start(const StartSettings* resolved = nullptr);
 
     Notifier& Logic() { return *logic_; }
     // The tray icon is made once `watch` sees a host, and follows the hosts from then on.
@@ -95,7 +96,6 @@ private:
     // cause, the user hears what is missing (for the viewer once, for the configuration
     // window at each try).
     void TellEngineProblem(int exitStatus, bool configuration);
-    double Dpi() const;
 
     QTimer* Timer1_ = nullptr;
     std::unique_ptr<QMenu> mnuMenu_;
@@ -114,7 +114,6 @@ private:
     Dialogs& dialogs_;
     Launcher& launcher_;
     ConfigLink* config_ = nullptr;
-    bool minimized_ = false;  // the window state: minimised, or normal
     bool busy_ = false;
     bool ending_ = false;
     bool viewerProblemTold_ = false;

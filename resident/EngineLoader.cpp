@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Finds, checks and loads the engine library.
+#include "resident/EngineLoader.h"
+
 #include <QtGlobal>
 
 #include "common/BuildStamp.h"
 #include "common/platform/TrustedLibrary.h"
-#include "notifier/EngineModule.h"
 
 namespace vistela {
 namespace {
