@@ -27,9 +27,10 @@ using P = ViewerPane;
 struct Events final : ViewerEvents {
     void OnViewerMini() override { ++mini; }
     void OnViewerActivated() override { ++activated; }
+    void OnViewerRaised() override { ++raised; }
     void OnViewerCloseRequest() override { ++closeRequests; }
     void OnViewerMinimized(bool minimized) override { lastMinimized = minimized; }
-    int mini = 0, activated = 0, closeRequests = 0;
+    int mini = 0, activated = 0, raised = 0, closeRequests = 0;
     std::optional<bool> lastMinimized;
 };
 
@@ -174,7 +175,8 @@ TEST_F(ViewerLinkTest, ReportsReachThePanesAndTheNotifier) {
     link.InfoPane().SetListener(&info);
     link.PubPane().SetListener(&pub);
     Script({"wait topmost", Report({V::Complete, P::Info}), Report({V::Failed, P::Pub}),
-            Report({V::Activated}), Report({V::Minimized}), Report({V::Close})});
+            Report({V::Activated}), Report({V::Raised}), Report({V::Minimized}),
+            Report({V::Close})});
     link.SetVisible(true);
     ASSERT_TRUE(WaitUntil([&] { return events.closeRequests == 1; }));
     EXPECT_EQ(info.complete, 1);
@@ -182,6 +184,7 @@ TEST_F(ViewerLinkTest, ReportsReachThePanesAndTheNotifier) {
     EXPECT_EQ(pub.failed, 1);
     EXPECT_EQ(pub.complete, 0);
     EXPECT_EQ(events.activated, 1);
+    EXPECT_EQ(events.raised, 1);
     EXPECT_EQ(events.lastMinimized, true);
 }
 
