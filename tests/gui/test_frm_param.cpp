@@ -22,6 +22,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <algorithm>
+#include <ostream>
 #include <string>
 
 #include "builder/frmParam.h"
@@ -107,6 +108,11 @@ struct Language {
     const char* closeButton;
     const char* testButton;
 };
+
+// Test names and failure messages name the case, not its bytes.
+void PrintTo(const Language& c, std::ostream* os) {
+    *os << c.code;
+}
 
 class FrmParamLoadTest : public FrmParamFixture, public ::testing::TestWithParam<Language> {};
 

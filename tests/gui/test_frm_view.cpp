@@ -10,6 +10,7 @@
 #include <QWebEngineView>
 #include <algorithm>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -186,6 +187,11 @@ struct Refused {
     std::string bytes;
     const char* reason;  // part of the logged text
 };
+
+// Test names and failure messages name the case, not its bytes.
+void PrintTo(const Refused& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FrmViewRefusesTest : public FrmViewTest, public ::testing::WithParamInterface<Refused> {};
 

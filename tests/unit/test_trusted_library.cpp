@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "common/platform/TrustedLibrary.h"
@@ -119,6 +120,11 @@ struct Case {
     void (*prepare)(TrustedLibraryTest& test, const std::string& path);
     State expected;
 };
+
+// Test names and failure messages name the case, not its bytes.
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TrustedLibraryRefusal : public TrustedLibraryTest,
                               public ::testing::WithParamInterface<Case> {};

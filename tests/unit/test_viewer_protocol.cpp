@@ -4,6 +4,8 @@
 // broken frame stops the reader for good.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "notifier/ViewerProtocol.h"
 
 namespace vistela {
@@ -27,6 +29,11 @@ struct RoundTrip {
     ViewerSide reader;
     const char* fields;
 };
+
+// Test names and failure messages name the case, not its bytes.
+void PrintTo(const RoundTrip& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ViewerMessageRoundTrip : public ::testing::TestWithParam<RoundTrip> {};
 
@@ -93,6 +100,11 @@ struct Malformed {
     std::string bytes;  // as they arrive, frame included
     ViewerSide reader;
 };
+
+// Test names and failure messages name the case, not its bytes.
+void PrintTo(const Malformed& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class MalformedViewerMessage : public ::testing::TestWithParam<Malformed> {};
 
