@@ -77,6 +77,8 @@ double MemcmpMsPerMB(std::size_t bytes) {
     for (int i = 0; i < 9; ++i) {
         QElapsedTimer clock;
         clock.start();
+        // The sum keeps the comparison from being optimised away; its sign does not matter.
+        // NOLINTNEXTLINE(bugprone-suspicious-string-compare)
         sink = sink + std::memcmp(a.data(), b.data(), bytes);
         runs.push_back(double(clock.nsecsElapsed()) / 1e6 / (double(bytes) / kMB));
     }

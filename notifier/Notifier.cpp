@@ -82,7 +82,7 @@ RandomSource ClockSeededRandom() {
     };
 }
 
-Notifier::Notifier(NotifierPorts ports, std::string executablePath, NotifierAddresses addresses,
+Notifier::Notifier(NotifierPorts ports, const std::string& executablePath, NotifierAddresses addresses,
                    RandomSource random)
     : ports_(ports),
       exe_(DescribeExecutable(executablePath)),

@@ -34,7 +34,7 @@ class TrustedLibraryTest : public ::testing::Test {
 public:
     // A copy of sample library `which` ("a" or "b") at `name` inside the test's folder.
     std::string Place(const std::string& which, const std::string& name) {
-        const std::string target = dir / name;
+        std::string target = dir / name;
         fs::create_directories(fs::path(target).parent_path());
         fs::copy_file(which == "a" ? VISTELA_SAMPLE_A : VISTELA_SAMPLE_B, target,
                       fs::copy_options::overwrite_existing);
