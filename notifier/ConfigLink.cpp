@@ -2,8 +2,6 @@
 // Starting, raising and ending the configuration window's process, and that process's life.
 #include "notifier/ConfigLink.h"
 
-#include "common/platform/qt/ViewerProcess.h"
-
 #include <QApplication>
 #include <QLocalSocket>
 #include <QPointer>
@@ -18,8 +16,8 @@
 #include "common/platform/ViewerChannel.h"
 #include "common/platform/qt/QtDialogs.h"
 #include "common/platform/qt/QtLauncher.h"
-#include "common/platform/qt/ViewerProcess.h"
 #include "common/platform/qt/QtText.h"
+#include "common/platform/qt/ViewerProcess.h"
 #include "notifier/EngineModule.h"
 #include "notifier/Notifier.h"
 

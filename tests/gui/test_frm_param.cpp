@@ -371,8 +371,7 @@ TEST_F(FrmParamTest, ThePartToWatchIsPickedInTheTestPane) {
                 .arg(QLatin1String(selector), QLatin1String(event)));
     };
     click("span.v");
-    ASSERT_TRUE(
-        WaitUntil([&] { return txtWatch->text() == "ul > li:nth-child(2) > span"; }));
+    ASSERT_TRUE(WaitUntil([&] { return txtWatch->text() == "ul > li:nth-child(2) > span"; }));
     // The chosen part is outlined in the pane.
     bool outlined = false;
     pane->page()->runJavaScript(

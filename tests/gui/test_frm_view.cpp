@@ -236,8 +236,9 @@ TEST_F(FrmViewTest, TheMarksToldBeforeAPageAreMadeOnceItHasLoaded) {
     const auto show = [&](const std::string& marks, const QString& path) {
         ViewerMessage mark{ViewerVerb::Mark};
         mark.text = marks;
-        Send(*EncodeViewerMessage(mark) +
-             *EncodeViewerMessage({ViewerVerb::Navigate, ViewerPane::Info, 0, 0, server.Url(path)}));
+        Send(
+            *EncodeViewerMessage(mark) +
+            *EncodeViewerMessage({ViewerVerb::Navigate, ViewerPane::Info, 0, 0, server.Url(path)}));
         const auto reports = ReportsUntil([](const std::vector<std::string>& got) {
             return std::count(got.begin(), got.end(), "complete info\n") == 1;
         });

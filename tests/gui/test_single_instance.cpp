@@ -123,7 +123,8 @@ public:
             const std::string socketPath = base + ".socket";
             socketPath.copy(address.sun_path, sizeof(address.sun_path) - 1);
             // Holding means both: the lock, and the socket's place taken.
-            const bool bound = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+            const bool bound =
+                bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
             const char byte = held && bound ? 'y' : 'n';
             if (write(ready[1], &byte, 1) != 1) _exit(1);
             while (true) pause();

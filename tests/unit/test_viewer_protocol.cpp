@@ -200,8 +200,7 @@ namespace {
 TEST(ViewerMarkTest, RunsTravelAsOneTextWhateverTheyHold) {
     ViewerMessage mark{ViewerVerb::Mark};
     mark.text = MarkText({"Heavy rain", "to\nday", "", "5:show\n"}, "#news > p");
-    const std::string bytes =
-        *EncodeViewerMessage(mark) + *EncodeViewerMessage({ViewerVerb::Show});
+    const std::string bytes = *EncodeViewerMessage(mark) + *EncodeViewerMessage({ViewerVerb::Show});
     ViewerMessageReader reader(ViewerSide::Viewer);
     std::vector<ViewerMessage> got;
     for (const char c : bytes) {  // byte by byte, as a channel may cut them
