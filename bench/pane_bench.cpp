@@ -106,9 +106,10 @@ int main(int argc, char** argv) {
         const std::string name = "page-" + std::to_string(mib) + ".html";
         root.Write(name, Page(std::size_t(mib) << 20));
         const long peak = Show(server.Url(QString::fromStdString("/" + name)));
-        std::printf("renderer peak for a %d MiB page: %.0f MB, %.1fx the 10 KB page, %.0f MB per "
-                    "MiB of page\n",
-                    mib, peak / 1024.0, double(peak) / reference, (peak - reference) / 1024.0 / mib);
+        std::printf(
+            "renderer peak for a %d MiB page: %.0f MB, %.1fx the 10 KB page, %.0f MB per "
+            "MiB of page\n",
+            mib, peak / 1024.0, double(peak) / reference, (peak - reference) / 1024.0 / mib);
     }
     return 0;
 }

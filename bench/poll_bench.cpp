@@ -77,6 +77,8 @@ double MemcmpMsPerMB(std::size_t bytes) {
     for (int i = 0; i < 9; ++i) {
         QElapsedTimer clock;
         clock.start();
+        // The sum keeps the comparison from being optimised away; its sign does not matter.
+        // NOLINTNEXTLINE(bugprone-suspicious-string-compare)
         sink = sink + std::memcmp(a.data(), b.data(), bytes);
         runs.push_back(double(clock.nsecsElapsed()) / 1e6 / (double(bytes) / kMB));
     }
@@ -188,11 +190,14 @@ void UnchangedPages(testing::SiteServer& server, testing::TempDir& root) {
         const char* label;
         std::size_t bytes;
         int polls;
-    } sizes[] = {{"10 KB", 10 << 10, 21}, {"1 MB", 1 << 20, 11}, {"10 MB", 10 << 20, 5},
+    } sizes[] = {{"10 KB", 10 << 10, 21},
+                 {"1 MB", 1 << 20, 11},
+                 {"10 MB", 10 << 20, 5},
                  {"50 MB", 50 << 20, 3}};
     std::printf(
         "Unchanged polls (medians; CPU of the whole process, network thread included):\n"
-        "  page    server       bytes read  x page   CPU ms  CPU ms/MB  x memcmp  longest stall ms\n");
+        "  page    server       bytes read  x page   CPU ms  CPU ms/MB  x memcmp  longest stall "
+        "ms\n");
     std::vector<double> bareCpu, memcmpAt;
     for (const auto& size : sizes) {
         const std::string file = std::string("page-") + std::to_string(size.bytes) + ".html";
@@ -205,12 +210,11 @@ void UnchangedPages(testing::SiteServer& server, testing::TempDir& root) {
         const double memcmpPerMB = MemcmpMsPerMB(size.bytes);
         const double mb = double(size.bytes) / kMB;
         for (const bool versions : {true, false}) {
-            const PollFigures f = UnchangedPolls(
-                server.Url(""), (versions ? "/" : "/bare-") + file, size.polls);
+            const PollFigures f =
+                UnchangedPolls(server.Url(""), (versions ? "/" : "/bare-") + file, size.polls);
             std::printf("  %-6s  %-11s  %10.0f  %6.3f  %7.3f  %9.3f  %8.1f  %16.2f\n", size.label,
-                        versions ? "ETag" : "no versions", f.bytes,
-                        f.bytes / double(size.bytes), f.cpuMs, f.cpuMs / mb,
-                        f.cpuMs / mb / memcmpPerMB, f.stallMs);
+                        versions ? "ETag" : "no versions", f.bytes, f.bytes / double(size.bytes),
+                        f.cpuMs, f.cpuMs / mb, f.cpuMs / mb / memcmpPerMB, f.stallMs);
             if (!versions) bareCpu.push_back(f.cpuMs);
         }
         memcmpAt.push_back(memcmpPerMB);
@@ -218,8 +222,8 @@ void UnchangedPages(testing::SiteServer& server, testing::TempDir& root) {
     }
     // What one more MB of an unchanged page costs, without the cost of a request as such.
     for (std::size_t i = 1; i + 1 < std::size(sizes); ++i) {
-        const double perMB = (bareCpu[i + 1] - bareCpu[i]) /
-                             (double(sizes[i + 1].bytes - sizes[i].bytes) / kMB);
+        const double perMB =
+            (bareCpu[i + 1] - bareCpu[i]) / (double(sizes[i + 1].bytes - sizes[i].bytes) / kMB);
         std::printf("  CPU per MB from %s to %s, no versions: %.3f ms, %.1fx memcmp\n",
                     sizes[i].label, sizes[i + 1].label, perMB, perMB / memcmpAt[i + 1]);
     }
@@ -267,10 +271,11 @@ void BodiesPastTheCap(testing::SiteServer& server) {
         quit.loop.exec();
         const long peakKb = StatusKb("VmHWM:");
         QApplication::processEvents();
-        std::printf("  %-7s  state %d, peak %.0f MB above the start (%.2fx the cap), %.0f MB after\n",
-                    mode, quit.state, (peakKb - baseKb) / 1024.0,
-                    (peakKb - baseKb) * 1024.0 / double(QtTransfer::kDefaultSizeCap),
-                    (StatusKb("VmRSS:") - baseKb) / 1024.0);
+        std::printf(
+            "  %-7s  state %d, peak %.0f MB above the start (%.2fx the cap), %.0f MB after\n", mode,
+            quit.state, (peakKb - baseKb) / 1024.0,
+            (peakKb - baseKb) * 1024.0 / double(QtTransfer::kDefaultSizeCap),
+            (StatusKb("VmRSS:") - baseKb) / 1024.0);
     }
 }
 

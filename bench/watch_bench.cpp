@@ -131,6 +131,7 @@ int main() {
     }
     // Each poll gets a page whose clock line differs from the one before.
     std::vector<std::string> pages;
+    pages.reserve(10);
     for (int i = 0; i < 10; ++i) {
         pages.push_back(Page(kBytes, "10:0" + std::to_string(i), "Rain"));
     }

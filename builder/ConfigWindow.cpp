@@ -82,7 +82,7 @@ bool FileExists(const std::string& path) {
 std::string SampleIconPath(const std::string& executableFolder, const std::string& name) {
     const std::string beside = executableFolder + sys::PathSeparator() + name;
     if (FileExists(beside)) return beside;
-    const std::string installed = Utf8FromPath(
+    std::string installed = Utf8FromPath(
         (PathFromUtf8(executableFolder) / VISTELA_DATA_FROM_BINARY / PathFromUtf8(name))
             .lexically_normal());
     return FileExists(installed) ? installed : beside;

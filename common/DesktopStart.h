@@ -51,7 +51,8 @@ std::string ConfiguredLanguage(const std::string& executablePath);
 
 // The platform the toolkit should be told to use before it starts, or "" to leave its own
 // choice: X11 wherever it is reachable (DISPLAY set) and the user chose no platform
-// (QT_QPA_PLATFORM unset or empty); always "" on Windows. Arguments are the variables' values, nullptr when unset.
+// (QT_QPA_PLATFORM unset or empty); always "" on Windows. Arguments are the variables' values,
+// nullptr when unset.
 std::string ChooseDisplayPlatform(const char* qpaPlatform, const char* display);
 
 // True for the toolkit's Wayland platforms ("wayland", "wayland-egl", ...).

@@ -37,7 +37,6 @@ struct Line {
     std::string end;
 };
 
-
 // What a line means.
 struct Parsed {
     enum Kind { kOther, kSection, kKey } kind = kOther;

@@ -43,7 +43,7 @@ bool TrustedSite(const std::filesystem::path& folder) {
 
 std::vector<std::string> InstalledSiteFolders(const std::string& executableFolder) {
     std::vector<std::string> folders;
-    const auto add = [&folders](std::filesystem::path folder) {
+    const auto add = [&folders](const std::filesystem::path& folder) {
         const std::string text = Utf8FromPath(folder.lexically_normal());
         if (!text.empty() && std::find(folders.begin(), folders.end(), text) == folders.end()) {
             folders.push_back(text);

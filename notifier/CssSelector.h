@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-struct _xmlNode;
+struct _xmlNode;  // NOLINT(bugprone-reserved-identifier): libxml2's own name for its node
 
 namespace vistela::css {
 

@@ -76,8 +76,8 @@ RandomSource ClockSeededRandom() {
     };
 }
 
-Notifier::Notifier(NotifierPorts ports, std::string executablePath, NotifierAddresses addresses,
-                   RandomSource random)
+Notifier::Notifier(NotifierPorts ports, const std::string& executablePath,
+                   NotifierAddresses addresses, RandomSource random)
     : ports_(ports),
       exe_(DescribeExecutable(executablePath)),
       addresses_(std::move(addresses)),

@@ -88,7 +88,7 @@ std::string UninstallQuestion(const std::string& name, const std::string& langua
 
 class Notifier final : public TrayEvents, public TransferListener, public WakeEvents {
 public:
-    Notifier(NotifierPorts ports, std::string executablePath,
+    Notifier(NotifierPorts ports, const std::string& executablePath,
              NotifierAddresses addresses = BuildAddresses(),
              RandomSource random = ClockSeededRandom());
     Notifier(const Notifier&) = delete;

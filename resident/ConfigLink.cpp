@@ -2,8 +2,6 @@
 // Starting, raising and ending the configuration window's process, and that process's life.
 #include "resident/ConfigLink.h"
 
-#include "common/platform/qt/ViewerProcess.h"
-
 #include <QApplication>
 #include <QLocalSocket>
 #include <QPointer>
@@ -20,6 +18,7 @@
 #include "common/platform/qt/QtLauncher.h"
 #include "common/platform/qt/QtText.h"
 #include "common/platform/qt/ViewerProcess.h"
+#include "notifier/EngineModule.h"
 #include "notifier/Notifier.h"
 #include "resident/EngineLoader.h"
 

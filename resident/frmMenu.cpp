@@ -47,7 +47,7 @@ QIcon BuiltInIcon() {
 QIcon NotifierIcon(const std::string& folder) {
     const std::string file = InfoIconFile(folder);
     if (!file.empty()) {
-        const QIcon icon = ReadIcon(ToQt(file));
+        QIcon icon = ReadIcon(ToQt(file));
         if (!icon.isNull()) return icon;
     }
     return BuiltInIcon();

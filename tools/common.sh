@@ -9,6 +9,9 @@ build="${VISTELA_BUILD_DIR:-$top/build}"
 # installed yet.
 missing_packages() {
     local package status
+    # Package names hold no blanks: splitting the lists into words is what is meant, and it
+    # drops the empty lines.
+    # shellcheck disable=SC2013
     for package in $(grep -hv '^#' "$@"); do
         status=$(dpkg-query -W -f='${db:Status-Abbrev}' "$package" 2>/dev/null || true)
         [[ $status == ii* ]] || echo "$package"

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what the tests need, builds everything and runs the whole suite: the Windows side
 # under Wine, the unit tests, GUI tests on the offscreen platform and end-to-end tests of the
-# real binary under Xvfb (ctest; arguments go to it), the unit tests under the sanitizers and
-# the short fuzz runs. Every step runs, whatever the ones before it gave; the last line counts
-# the tests of all of them ("N passed, N failed"), and the status is 0 only when none failed.
+# real binary under Xvfb (ctest; arguments go to it), the unit tests under the sanitizers,
+# clang-tidy over the sources and the short fuzz runs. Every step runs, whatever the ones
+# before it gave; the last line counts the tests of all of them ("N passed, N failed"), and
+# the status is 0 only when none failed.
 source "$(dirname "$0")/common.sh"
 # shellcheck source-path=SCRIPTDIR
 source "$top/tools/test_windows.sh"
@@ -64,8 +65,9 @@ step build configure_and_build ON
 # The Windows side: the Qt-free part cross-compiled with mingw-w64, its unit tests under Wine.
 step Wine test_windows
 step ctest run_ctest "$@"
-# The unit tests under the sanitizers, and the short fuzz runs.
+# The unit tests under the sanitizers, the static analysis, and the short fuzz runs.
 step sanitizers sanitized_unit_tests
+step clang-tidy tidy_check
 step fuzzers short_fuzz_runs
 
 echo "===="

@@ -33,6 +33,7 @@ ev_prepare() {
     app_dir="$E2E_TMP/app"
     mkdir -p "$app_dir"
     cp "$1" "$app_dir/Vistela"
+    # shellcheck disable=SC2154  # site: the site server's address, set by lib.sh's e2e_args
     printf '[Param]\nPage=%s%s\nLangue=en\nDelaiInfo=0\n' "$site" "$INFO_PATH" >"$app_dir/Param.ini"
     root="$E2E_TMP/site"
     cp -r "$site_source" "$root"
@@ -144,6 +145,7 @@ panes_painted() {
 }
 
 tray_menu() {
+    # shellcheck disable=SC2154  # icon: the tray icon the test found
     e2e_click_window "$icon" 3
     e2e_await 20 "the tray menu after a right click on the icon" e2e_popup_shown
     e2e_keys "$@"

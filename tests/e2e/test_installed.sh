@@ -75,6 +75,8 @@ e2e_await 20 "Escape (No) to close the question box" e2e_dialog_closed "$questio
 
 copy_dir="$HOME/Vistela/Meteo"
 cmp -s "$program" "$copy_dir/Meteo" || e2e_fail "$copy_dir/Meteo is not a copy of $program"
+# The folder's listing as a person reads it, for the failure message only.
+# shellcheck disable=SC2012
 cmp -s "$samples/meteo.ico" "$copy_dir/Info.ico" ||
     e2e_fail "$copy_dir/Info.ico is not the installed sample icon $samples/meteo.ico" \
         "($(ls -la "$copy_dir" 2>&1 | tr '\n' ' '))"

@@ -80,7 +80,7 @@ e2e_log "ok: the window is shown by the viewer, pid $first_viewer; the resident 
 kill -KILL "$first_viewer"
 e2e_await 20 "the killed viewer and its engine helpers to go, without a zombie" \
     only_resident_left
-e2e_icon_docked >/dev/null && [[ $E2E_FOUND == "$icon" ]] ||
+{ e2e_icon_docked >/dev/null && [[ $E2E_FOUND == "$icon" ]]; } ||
     e2e_fail "the tray icon $icon left trayer when the viewer was killed"
 before=$(polls)
 e2e_await "$POLL_LIMIT" "polling to go on after the viewer was killed" polls_past $((before + 1))

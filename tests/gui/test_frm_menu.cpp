@@ -256,7 +256,7 @@ std::string FakeProgram(const TempDir& dir, int configStatus = -1) {
                                    "\"$VISTELA_CONFIGURATION_LANGUAGE\" >>\"$0.opened\"\n"
                                    "exec sleep 600\n"
                                  : "exit " + std::to_string(configStatus) + "\n";
-    const std::string program = dir.Write(
+    std::string program = dir.Write(
         "program.sh", "#!/bin/sh\nif [ \"$VISTELA_CONFIGURATION\" = 1 ]; then\n" + body + "fi\n");
     std::filesystem::permissions(program, std::filesystem::perms::owner_all);
     return program;

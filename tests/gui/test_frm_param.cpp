@@ -22,6 +22,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <algorithm>
+#include <ostream>
 #include <string>
 
 #include "builder/frmParam.h"
@@ -107,6 +108,11 @@ struct Language {
     const char* closeButton;
     const char* testButton;
 };
+
+// Test names and failure messages name the case, not its bytes.
+void PrintTo(const Language& c, std::ostream* os) {
+    *os << c.code;
+}
 
 class FrmParamLoadTest : public FrmParamFixture, public ::testing::TestWithParam<Language> {};
 
@@ -365,8 +371,7 @@ TEST_F(FrmParamTest, ThePartToWatchIsPickedInTheTestPane) {
                 .arg(QLatin1String(selector), QLatin1String(event)));
     };
     click("span.v");
-    ASSERT_TRUE(
-        WaitUntil([&] { return txtWatch->text() == "ul > li:nth-child(2) > span"; }));
+    ASSERT_TRUE(WaitUntil([&] { return txtWatch->text() == "ul > li:nth-child(2) > span"; }));
     // The chosen part is outlined in the pane.
     bool outlined = false;
     pane->page()->runJavaScript(

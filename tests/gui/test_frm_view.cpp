@@ -10,6 +10,7 @@
 #include <QWebEngineView>
 #include <algorithm>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -187,6 +188,11 @@ struct Refused {
     const char* reason;  // part of the logged text
 };
 
+// Test names and failure messages name the case, not its bytes.
+void PrintTo(const Refused& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class FrmViewRefusesTest : public FrmViewTest, public ::testing::WithParamInterface<Refused> {};
 
 // A broken message ends the viewer: what follows it, well-formed or not, is never obeyed.
@@ -230,8 +236,9 @@ TEST_F(FrmViewTest, TheMarksToldBeforeAPageAreMadeOnceItHasLoaded) {
     const auto show = [&](const std::string& marks, const QString& path) {
         ViewerMessage mark{ViewerVerb::Mark};
         mark.text = marks;
-        Send(*EncodeViewerMessage(mark) +
-             *EncodeViewerMessage({ViewerVerb::Navigate, ViewerPane::Info, 0, 0, server.Url(path)}));
+        Send(
+            *EncodeViewerMessage(mark) +
+            *EncodeViewerMessage({ViewerVerb::Navigate, ViewerPane::Info, 0, 0, server.Url(path)}));
         const auto reports = ReportsUntil([](const std::vector<std::string>& got) {
             return std::count(got.begin(), got.end(), "complete info\n") == 1;
         });

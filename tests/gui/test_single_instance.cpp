@@ -122,8 +122,10 @@ public:
             address.sun_family = AF_UNIX;
             const std::string socketPath = base + ".socket";
             socketPath.copy(address.sun_path, sizeof(address.sun_path) - 1);
-            bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-            const char byte = held ? 'y' : 'n';
+            // Holding means both: the lock, and the socket's place taken.
+            const bool bound =
+                bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+            const char byte = held && bound ? 'y' : 'n';
             if (write(ready[1], &byte, 1) != 1) _exit(1);
             while (true) pause();
         }

@@ -9,6 +9,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <cctype>
+#include <ostream>
 #include <string>
 
 #include "support/Wait.h"
@@ -32,6 +33,11 @@ struct SitePage {
     const char* file;  // under site/
     bool advertising;  // shown in the advertising pane, else in the info pane
 };
+
+// Test names and failure messages name the case, not its bytes.
+void PrintTo(const SitePage& c, std::ostream* os) {
+    *os << c.file << (c.advertising ? " (advertising pane)" : " (info pane)");
+}
 
 class SiteLayoutTest : public ::testing::TestWithParam<SitePage> {};
 

@@ -18,8 +18,9 @@ class NotifierRig {
 public:
     // The notifier of the executable `name` in the folder, not loaded yet. The store is
     // empty: settings come from a Param.ini the test writes into the folder.
-    Notifier& Make(const std::string& name, NotifierAddresses addresses,
-                   RandomSource random = [] { return 0.5f; }) {
+    Notifier& Make(
+        const std::string& name, NotifierAddresses addresses,
+        RandomSource random = [] { return 0.5f; }) {
         notifier = std::make_unique<Notifier>(
             NotifierPorts{window, tray, inet, webInfo, webPub, dialogs, launcher, store},
             dir / name, std::move(addresses), std::move(random));
@@ -27,8 +28,9 @@ public:
         return *notifier;
     }
     // Made, loaded and shown, as the runtime shows the window after loading.
-    Notifier& Start(const std::string& name, NotifierAddresses addresses,
-                    RandomSource random = [] { return 0.5f; }) {
+    Notifier& Start(
+        const std::string& name, NotifierAddresses addresses,
+        RandomSource random = [] { return 0.5f; }) {
         Make(name, std::move(addresses), std::move(random)).Load();
         window.visible = true;
         return *notifier;

@@ -32,7 +32,7 @@ public:
 
     // Writes `content` byte for byte into a file of the folder and returns its path.
     std::string Write(const std::string& name, const std::string& content) const {
-        const std::string file = *this / name;
+        std::string file = *this / name;
         std::ofstream(file, std::ios::binary) << content;
         return file;
     }

@@ -66,7 +66,6 @@ protected:
         webPub.navigations.clear();
         return shown;
     }
-
 };
 
 TEST_F(RotationTest, OnlyWhileTheWindowIsShown) {

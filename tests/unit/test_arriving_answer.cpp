@@ -2,6 +2,7 @@
 // An answer compared piece by piece with the kept text: the verdict and the text it keeps.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,11 @@ struct Case {
     std::vector<std::string> pieces;
     bool same;
 };
+
+// Test names and failure messages name the case, not its bytes.
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ArrivingAnswerTest : public ::testing::TestWithParam<Case> {};
 

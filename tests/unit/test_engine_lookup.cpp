@@ -2,6 +2,7 @@
 // Where a notifier looks for the engine's library, and what it says when none will do.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,11 @@ struct MessageCase {
     bool configuration;
     std::vector<std::string> parts;  // what the message names
 };
+
+// Test names and failure messages name the case, not its bytes.
+void PrintTo(const MessageCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class EngineProblemMessages : public ::testing::TestWithParam<MessageCase> {};
 

@@ -223,7 +223,7 @@ protected:
     Validators Poll(const testing::FakeTransfer::Answer& answer) {
         notifier->Tick();
         EXPECT_TRUE(inet.StillExecuting());
-        const Validators sent = inet.sent.back();
+        Validators sent = inet.sent.back();
         inet.Complete(answer);
         return sent;
     }

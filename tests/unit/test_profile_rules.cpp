@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 
 #include "common/RegFile.h"
@@ -46,6 +47,11 @@ struct RuleCase {
     const char* defaultValue;
     std::string expected;
 };
+
+// Test names and failure messages name the case, not its bytes.
+void PrintTo(const RuleCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ProfileRulesTest : public ::testing::TestWithParam<RuleCase> {};
 
@@ -109,6 +115,11 @@ struct WriteCase {
     std::string content;  // the file before the write
     const char* key;
 };
+
+// Test names and failure messages name the case, not its bytes.
+void PrintTo(const WriteCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ProfileWriteReadsBackTest : public ::testing::TestWithParam<WriteCase> {};
 

@@ -138,10 +138,10 @@ TEST_P(RegFormatTest, ReadsEveryValueType) {
 
 INSTANTIATE_TEST_SUITE_P(Formats, RegFormatTest,
                          ::testing::Values(FormatCase{"Version5Utf8", kV5, false, "\r\n"},
-                                         FormatCase{"Version5Utf16", kV5, true, "\r\n"},
-                                         FormatCase{"Regedit4Ansi", kV4, false, "\r\n"},
-                                         FormatCase{"Regedit4Utf16", kV4, true, "\n"},
-                                         FormatCase{"Version5Utf8LineFeeds", kV5, false, "\n"}),
+                                           FormatCase{"Version5Utf16", kV5, true, "\r\n"},
+                                           FormatCase{"Regedit4Ansi", kV4, false, "\r\n"},
+                                           FormatCase{"Regedit4Utf16", kV4, true, "\n"},
+                                           FormatCase{"Version5Utf8LineFeeds", kV5, false, "\n"}),
                          [](const ::testing::TestParamInfo<FormatCase>& info) {
                              return std::string(info.param.name);
                          });
@@ -159,9 +159,10 @@ TEST(RegFileTest, Utf8ByteOrderMarkAndCommentsAccepted) {
 
 TEST(RegFileTest, KeyAndValueNamesIgnoreLetterCase) {
     testing::TempDir folder;
-    WriteFile((folder.Path() / "Settings.reg"), std::string(kV5) +
-                                 "\n[hkey_current_user\\SOFTWARE\\orvanti\\Vistela\\SETTINGS]\n"
-                                 "\"URLINFO\"=\"u\"\n");
+    WriteFile((folder.Path() / "Settings.reg"),
+              std::string(kV5) +
+                  "\n[hkey_current_user\\SOFTWARE\\orvanti\\Vistela\\SETTINGS]\n"
+                  "\"URLINFO\"=\"u\"\n");
     RegFileStore store((folder.Path() / "Settings.reg").string());
     const std::optional<Found> found =
         Read(store, "software\\Orvanti\\VISTELA\\settings", "urlInfo");
@@ -193,9 +194,10 @@ TEST(RegFileTest, DeletionsApplyInOrder) {
 
 TEST(RegFileTest, QueryReportsSizesAndStatusesAsTheRegistryDoes) {
     testing::TempDir folder;
-    WriteFile((folder.Path() / "Settings.reg"), std::string(kV5) +
-                                 "\n[HKEY_CURRENT_USER\\SoftWare\\Orvanti\\Vistela\\Settings]\n"
-                                 "\"urlInfo\"=\"abcdef\"\n");
+    WriteFile((folder.Path() / "Settings.reg"),
+              std::string(kV5) +
+                  "\n[HKEY_CURRENT_USER\\SoftWare\\Orvanti\\Vistela\\Settings]\n"
+                  "\"urlInfo\"=\"abcdef\"\n");
     RegFileStore store((folder.Path() / "Settings.reg").string());
 
     UserStore::Key key = 0;
@@ -267,24 +269,23 @@ const std::string kGood = "\"urlInfo\"=\"u\"\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Table, RegBadFileTest,
-    ::testing::Values(BadCase{"MissingFile", std::nullopt}, BadCase{"EmptyFile", ""},
-                    BadCase{"NoHeader", kKeyLine + kGood, true},
-                    BadCase{"WrongHeader",
-                            "Windows Registry Editor Version 4.00" + kKeyLine + kGood, true},
-                    BadCase{"HeaderNotFirst", "; note\nREGEDIT4" + kKeyLine + kGood, true},
-                    BadCase{"Utf16WithoutByteOrderMark", Utf16Le(kV4 + kKeyLine + kGood).substr(2),
-                            true},
-                    BadCase{"UnterminatedString", kV4 + kKeyLine + "\"urlInfo\"=\"u\n"},
-                    BadCase{"UnknownEscape", kV4 + kKeyLine + "\"urlInfo\"=\"a\\nb\"\n"},
-                    BadCase{"TextAfterString", kV4 + kKeyLine + "\"urlInfo\"=\"u\" x\n"},
-                    BadCase{"ShortDword", kV4 + kKeyLine + "\"DelaiInfo\"=dword:1e\n"},
-                    BadCase{"NonHexDword", kV4 + kKeyLine + "\"DelaiInfo\"=dword:0000001g\n"},
-                    BadCase{"BadHexByte", kV4 + kKeyLine + "\"Bin\"=hex:01,2x\n"},
-                    BadCase{"ContinuationAtEnd", kV4 + kKeyLine + "\"Bin\"=hex:01,\\\n"},
-                    BadCase{"UnknownData", kV4 + kKeyLine + "\"urlInfo\"=qword:1\n"},
-                    BadCase{"NoEquals", kV4 + kKeyLine + "\"urlInfo\"\n"},
-                    BadCase{"BareWord", kV4 + kKeyLine + "urlInfo=\"u\"\n"},
-                    BadCase{"UnclosedKey", kV4 + kKeyLine + kGood + "[HKEY_CURRENT_USER\\Other\n"}),
+    ::testing::Values(
+        BadCase{"MissingFile", std::nullopt}, BadCase{"EmptyFile", ""},
+        BadCase{"NoHeader", kKeyLine + kGood, true},
+        BadCase{"WrongHeader", "Windows Registry Editor Version 4.00" + kKeyLine + kGood, true},
+        BadCase{"HeaderNotFirst", "; note\nREGEDIT4" + kKeyLine + kGood, true},
+        BadCase{"Utf16WithoutByteOrderMark", Utf16Le(kV4 + kKeyLine + kGood).substr(2), true},
+        BadCase{"UnterminatedString", kV4 + kKeyLine + "\"urlInfo\"=\"u\n"},
+        BadCase{"UnknownEscape", kV4 + kKeyLine + "\"urlInfo\"=\"a\\nb\"\n"},
+        BadCase{"TextAfterString", kV4 + kKeyLine + "\"urlInfo\"=\"u\" x\n"},
+        BadCase{"ShortDword", kV4 + kKeyLine + "\"DelaiInfo\"=dword:1e\n"},
+        BadCase{"NonHexDword", kV4 + kKeyLine + "\"DelaiInfo\"=dword:0000001g\n"},
+        BadCase{"BadHexByte", kV4 + kKeyLine + "\"Bin\"=hex:01,2x\n"},
+        BadCase{"ContinuationAtEnd", kV4 + kKeyLine + "\"Bin\"=hex:01,\\\n"},
+        BadCase{"UnknownData", kV4 + kKeyLine + "\"urlInfo\"=qword:1\n"},
+        BadCase{"NoEquals", kV4 + kKeyLine + "\"urlInfo\"\n"},
+        BadCase{"BareWord", kV4 + kKeyLine + "urlInfo=\"u\"\n"},
+        BadCase{"UnclosedKey", kV4 + kKeyLine + kGood + "[HKEY_CURRENT_USER\\Other\n"}),
     [](const ::testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -113,7 +113,9 @@ INSTANTIATE_TEST_SUITE_P(
                      "en", 90},
         SettingsCase{"MalformedStore", std::nullopt,
                      Store("\"urlInfo\"=\"http://s/\"\r\nnonsense\r\n"), "", "en", 90}),
-    [](const ::testing::TestParamInfo<SettingsCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<SettingsCase>& info) {
+        return std::string(info.param.name);
+    });
 
 // ----- RegQueryValue statuses -----
 

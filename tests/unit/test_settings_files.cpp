@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 
 #include "common/RegFile.h"
@@ -31,6 +32,11 @@ struct HostileCase {
     Kind kind;
     bool ignored;  // counts as missing, with a line on standard error
 };
+
+// Test names and failure messages name the case, not its bytes.
+void PrintTo(const HostileCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 // Puts the kind of thing at `path`; a file at or beyond the bound is `content` and a comment
 // line that fills it up.

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "common/platform/TrustedLibrary.h"
@@ -33,7 +34,7 @@ class TrustedLibraryTest : public ::testing::Test {
 public:
     // A copy of sample library `which` ("a" or "b") at `name` inside the test's folder.
     std::string Place(const std::string& which, const std::string& name) {
-        const std::string target = dir / name;
+        std::string target = dir / name;
         fs::create_directories(fs::path(target).parent_path());
         fs::copy_file(which == "a" ? VISTELA_SAMPLE_A : VISTELA_SAMPLE_B, target,
                       fs::copy_options::overwrite_existing);
@@ -119,6 +120,11 @@ struct Case {
     void (*prepare)(TrustedLibraryTest& test, const std::string& path);
     State expected;
 };
+
+// Test names and failure messages name the case, not its bytes.
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TrustedLibraryRefusal : public TrustedLibraryTest,
                               public ::testing::WithParamInterface<Case> {};

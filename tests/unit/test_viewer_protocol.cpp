@@ -4,6 +4,8 @@
 // broken frame stops the reader for good.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "notifier/ViewerProtocol.h"
 
 namespace vistela {
@@ -27,6 +29,11 @@ struct RoundTrip {
     ViewerSide reader;
     const char* fields;
 };
+
+// Test names and failure messages name the case, not its bytes.
+void PrintTo(const RoundTrip& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ViewerMessageRoundTrip : public ::testing::TestWithParam<RoundTrip> {};
 
@@ -94,6 +101,11 @@ struct Malformed {
     std::string bytes;  // as they arrive, frame included
     ViewerSide reader;
 };
+
+// Test names and failure messages name the case, not its bytes.
+void PrintTo(const Malformed& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class MalformedViewerMessage : public ::testing::TestWithParam<Malformed> {};
 
@@ -189,8 +201,7 @@ namespace {
 TEST(ViewerMarkTest, RunsTravelAsOneTextWhateverTheyHold) {
     ViewerMessage mark{ViewerVerb::Mark};
     mark.text = MarkText({"Heavy rain", "to\nday", "", "5:show\n"}, "#news > p");
-    const std::string bytes =
-        *EncodeViewerMessage(mark) + *EncodeViewerMessage({ViewerVerb::Show});
+    const std::string bytes = *EncodeViewerMessage(mark) + *EncodeViewerMessage({ViewerVerb::Show});
     ViewerMessageReader reader(ViewerSide::Viewer);
     std::vector<ViewerMessage> got;
     for (const char c : bytes) {  // byte by byte, as a channel may cut them

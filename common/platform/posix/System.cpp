@@ -76,7 +76,7 @@ std::string FirstMatchingFile(const std::string& folder, const std::string& pref
     if (error) return "";
     for (const fs::directory_iterator end; it != end; it.increment(error)) {
         if (error) return "";
-        const std::string name = it->path().filename().string();
+        std::string name = it->path().filename().string();
         if (name.size() < prefix.size() + suffix.size()) continue;
         if (name.compare(0, prefix.size(), prefix) != 0 || !EndsWith(name, suffix)) continue;
         if (IsOrdinaryFile(it->path().string())) return name;

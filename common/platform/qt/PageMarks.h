@@ -25,8 +25,9 @@ inline constexpr unsigned kPickChosen = 0xE8590C;
 
 // Lets the user pick the part of the page to watch: the element under the mouse is outlined,
 // a click chooses it (nothing is followed), a second click on it goes back to the whole page;
-// a right click is counted, for the window to offer its own menu. The parts `chosen` matches are outlined from the start. Run once a page has
-// loaded; running it again on the same page does nothing.
+// a right click is counted, for the window to offer its own menu. The parts `chosen` matches are
+// outlined from the start. Run once a page has loaded; running it again on the same page does
+// nothing.
 QString PickScript(const std::string& chosen);
 // Outlines what the typed selector `chosen` matches instead, in a page the picking script runs
 // on; the choices made in the page are not counted for it.

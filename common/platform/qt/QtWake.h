@@ -12,10 +12,12 @@
 namespace vistela {
 
 struct WakeClocks {
-    std::function<std::chrono::steady_clock::time_point()> monotonic =
-        [] { return std::chrono::steady_clock::now(); };
-    std::function<std::chrono::system_clock::time_point()> wall =
-        [] { return std::chrono::system_clock::now(); };
+    std::function<std::chrono::steady_clock::time_point()> monotonic = [] {
+        return std::chrono::steady_clock::now();
+    };
+    std::function<std::chrono::system_clock::time_point()> wall = [] {
+        return std::chrono::system_clock::now();
+    };
 };
 
 // Two sources: Qt's network information where the platform has a backend for it (the network

@@ -5,10 +5,9 @@
 // system may change them.
 #include "common/platform/TrustedLibrary.h"
 
-#include "common/platform/FileTrust.h"
-
 #include <windows.h>
 
+#include "common/platform/FileTrust.h"
 #include "common/platform/win32/AnsiText.h"
 
 namespace vistela::sys {
