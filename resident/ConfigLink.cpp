@@ -131,39 +131,21 @@ void ConfigLink::Open(const ConfigRequest& request) {
 
 void ConfigLink::Start(const ConfigRequest& request) {
     if (program_.isEmpty()) return;
-    const auto pair = sys::OpenViewerChannel();
-    if (!pair) {
-        qWarning("vistela: no channel to start the configuration window with");
-        return;
-    }
-    auto* process = new QProcess(this);
-    process->setProgram(program_);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(sys::ViewerChannelVariable()),
-                       QString::fromStdString(sys::ViewerChannelValue(pair->viewer)));
     environment.insert(QString::fromLatin1(kRoleVariable), QStringLiteral("1"));
     environment.insert(QString::fromLatin1(kPageVariable), ToQt(request.infoUrl));
     environment.insert(QString::fromLatin1(kLanguageVariable), ToQt(request.language));
-    process->setProcessEnvironment(environment);
-    process->setStandardInputFile(QProcess::nullDevice());
-    process->setProcessChannelMode(QProcess::ForwardedChannels);
-    const auto adopt = PrepareViewerProcess(*process, pair->viewer);
-    connect(process, &QProcess::finished, this, &ConfigLink::OnFinished);
-    connect(process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart) OnFinished();
-    });
-    process->start();
-    sys::CloseChannel(pair->viewer);
-    if (!process->waitForStarted() || !adopt()) {
-        qWarning("vistela: cannot start %s", qPrintable(program_));
-        sys::CloseChannel(pair->resident);
-        process->deleteLater();
+    std::string why;
+    const auto child = StartChannelChild(
+        program_, environment, this, [this] { OnFinished(); }, why);
+    if (!child) {
+        qWarning("vistela: the configuration window: %s", why.c_str());
         return;
     }
-    process_ = process;
-    pid_ = process->processId();
+    process_ = child->process;
+    pid_ = process_->processId();
     channel_ = new QLocalSocket(this);
-    channel_->setSocketDescriptor(pair->resident);
+    channel_->setSocketDescriptor(child->residentEnd);
 }
 
 void ConfigLink::OnFinished() {

@@ -83,38 +83,19 @@ void ViewerLink::Pane::MarkNext(const std::vector<std::string>& runs, const std:
 
 void ViewerLink::Start() {
     if (program_.isEmpty() || quitting_) return;
-    const auto pair = sys::OpenViewerChannel();
-    if (!pair) {
-        LogViewer("no channel to start a viewer with");
+    std::string why;
+    const auto child = StartChannelChild(
+        program_, QProcessEnvironment::systemEnvironment(), this, [this] { OnFinished(); }, why);
+    if (!child) {
+        LogViewer(why);
         return;
     }
-    auto* process = new QProcess(this);
-    process->setProgram(program_);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(sys::ViewerChannelVariable()),
-                       QString::fromStdString(sys::ViewerChannelValue(pair->viewer)));
-    process->setProcessEnvironment(environment);
-    process->setStandardInputFile(QProcess::nullDevice());
-    process->setProcessChannelMode(QProcess::ForwardedChannels);
-    const auto adopt = PrepareViewerProcess(*process, pair->viewer);
-    connect(process, &QProcess::finished, this, &ViewerLink::OnFinished);
-    connect(process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart) OnFinished();
-    });
-    process->start();
-    sys::CloseChannel(pair->viewer);
-    if (!process->waitForStarted() || !adopt()) {
-        LogViewer("cannot start " + program_.toStdString());
-        sys::CloseChannel(pair->resident);
-        process->deleteLater();
-        return;
-    }
-    process_ = process;
-    pid_ = process->processId();
+    process_ = child->process;
+    pid_ = process_->processId();
     // Nothing of an earlier viewer's stream is read as this one's.
     reader_ = ViewerMessageReader(ViewerSide::Resident);
     channel_ = new QLocalSocket(this);
-    channel_->setSocketDescriptor(pair->resident);
+    channel_->setSocketDescriptor(child->residentEnd);
     connect(channel_, &QLocalSocket::readyRead, this, &ViewerLink::OnReadyRead);
     // Each pane shows the page it showed last; documents attach again once they load.
     info_.document_ = nullptr;

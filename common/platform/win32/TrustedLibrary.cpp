@@ -12,22 +12,6 @@
 
 namespace vistela::sys {
 
-const char* ToString(TrustedLibrary::State state) {
-    switch (state) {
-        case TrustedLibrary::State::Missing:
-            return "missing";
-        case TrustedLibrary::State::Unsafe:
-            return "unsafe";
-        case TrustedLibrary::State::Opened:
-            return "opened";
-        case TrustedLibrary::State::Loaded:
-            return "loaded";
-        case TrustedLibrary::State::Failed:
-            return "failed";
-    }
-    return "?";
-}
-
 TrustedLibrary::TrustedLibrary(const std::string& path) : path_(path) {
     Open(path);
 }
