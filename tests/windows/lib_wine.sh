@@ -24,9 +24,17 @@ wine_start_desktop() {
     e2e_start_x
     e2e_start_tray
     wineboot --init >"$E2E_TMP/wineboot.log" 2>&1 || e2e_fail "wineboot failed"
-    trap 'wineserver -k 2>/dev/null; e2e_cleanup' EXIT
+    trap wine_cleanup EXIT
     panel_before=$(descendants "$E2E_PANEL")
     tops_before=$(toplevels)
+}
+
+# At the end: Wine's server goes too. The test ends with its own status, not the server's.
+wine_cleanup() {
+    local status=$?
+    wineserver -k 2>/dev/null
+    (exit "$status")
+    e2e_cleanup
 }
 
 # The windows already there (trayer's own): the app's are the others.
@@ -92,6 +100,20 @@ no_vistela_left() {
 # menu; menus are worked with the keyboard.
 pointer_away() {
     xdotool mousemove 0 0
+}
+
+# menu_choose WHAT KEYS...: picks an entry of the pop-up menu just shown with KEYS, and waits
+# for the menu to close. Wine may show the menu a moment before it takes the keyboard: keys
+# that left it open (none of them reached it) are pressed again, twice at most.
+menu_choose() {
+    local what=$1 try
+    shift
+    for try in 1 2 3; do
+        e2e_keys "$@"
+        e2e_wait_for 5 "the menu to close after choosing $what" menu_closed && return 0
+        e2e_log "the menu took none of the keys ($try); pressing them again"
+    done
+    e2e_fail "never saw the menu to close after choosing $what"
 }
 
 # focus WINDOW: no window manager gives a window the keyboard: a click near its top-left

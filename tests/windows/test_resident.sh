@@ -56,8 +56,7 @@ ask_to_quit() {
     e2e_await 20 "the tray menu after a right click on the icon" menu_shown
     pointer_away
     # Up from no current item goes to the last one ("Unistall"), Up again skips the separator.
-    e2e_keys Up Up Return
-    e2e_await 20 "the menu to close after choosing Quit" menu_closed
+    menu_choose Quit Up Up Return
     e2e_await 20 "the question box titled \"Vistela\"" window_titled Vistela
     question=$E2E_FOUND
     focus "$question"
@@ -107,8 +106,7 @@ icon=$E2E_FOUND
 e2e_click_window "$icon" 3
 e2e_await 20 "the tray menu of the second start" menu_shown
 pointer_away
-e2e_keys Down Return
-e2e_await 20 "the menu to close after choosing its first entry" menu_closed
+menu_choose "its first entry" Down Return
 e2e_await 30 "the viewer of the second start" viewer_told 2 '^started$'
 kill -KILL "$E2E_APP_PID"
 e2e_await 30 "the viewer to end with its killed resident" no_vistela_left

@@ -70,8 +70,7 @@ e2e_log "ok: the installed program starts from its folder alone and docks ($icon
 e2e_click_window "$icon" 3
 e2e_await 20 "the tray menu after a right click on the icon" menu_shown
 pointer_away
-e2e_keys Up Return
-e2e_await 20 "the menu to close after choosing Unistall" menu_closed
+menu_choose Unistall Up Return
 e2e_await 20 "the question box titled \"Vistela\"" window_titled Vistela
 focus "$E2E_FOUND"
 e2e_keys y
