@@ -41,7 +41,7 @@ struct Pages final : BrowserEvents {
 };
 
 // A report as the viewer frames it, without its line end (the script's "say" adds it).
-std::string Report(ViewerMessage message) {
+std::string Report(const ViewerMessage& message) {
     std::string frame = EncodeViewerMessage(message).value();
     frame.pop_back();
     return "say " + frame;

@@ -27,7 +27,8 @@ std::function<bool()> PrepareViewerProcess(QProcess& process, sys::ChannelHandle
 
 std::optional<ChannelChild> StartChannelChild(const QString& program,
                                               QProcessEnvironment environment, QObject* parent,
-                                              std::function<void()> ended, std::string& why) {
+                                              const std::function<void()>& ended,
+                                              std::string& why) {
     const auto pair = sys::OpenViewerChannel();
     if (!pair) {
         why = "no channel to start it with";

@@ -30,6 +30,6 @@ struct ChannelChild {
 };
 std::optional<ChannelChild> StartChannelChild(const QString& program,
                                               QProcessEnvironment environment, QObject* parent,
-                                              std::function<void()> ended, std::string& why);
+                                              const std::function<void()>& ended, std::string& why);
 
 }  // namespace vistela
