@@ -85,7 +85,7 @@ for ((run = 1; run <= runs; run++)); do
     e2e_keys Down Down Down Return
     e2e_await 60 "the configuration window" e2eb_window_sized "${CONFIG_SIZE[@]}"
     config=${E2E_FOUND%% *}
-    config_pid=$(xprop -id "$config" _NET_WM_PID | awk '{ print $NF }')
+    config_pid=$(e2eb_window_pid "$config")
     sleep "$settle"
     read -r r u <<<"$(memory_of "$resident")"
     open_rss+=("$r") open_uss+=("$u")

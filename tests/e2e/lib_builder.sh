@@ -150,6 +150,22 @@ e2eb_window_sized() {
     return 1
 }
 
+# e2eb_window_pid WINDOW: prints the process the window says it belongs to (_NET_WM_PID).
+e2eb_window_pid() {
+    xprop -id "$1" _NET_WM_PID | awk '{ print $NF }'
+}
+
+# e2eb_open_configuration ICON: a right click on the tray icon, then "Create your Vistela", the
+# menu's third entry; waits for the configuration window, whose "id x y width height" is then
+# in E2E_FOUND.
+e2eb_open_configuration() {
+    e2e_click_window "$1" 3
+    e2e_await 20 "the tray menu after a right click on the icon" e2eb_popup_shown
+    e2e_keys Down Down Down Return
+    e2e_await 20 "the menu to close" e2eb_popup_gone
+    e2e_await 20 "the configuration window" e2eb_window_sized "${CONFIG_SIZE[@]}"
+}
+
 # e2eb_window_type WINDOW: prints the window's _NET_WM_WINDOW_TYPE atoms.
 e2eb_window_type() {
     xprop -id "$1" _NET_WM_WINDOW_TYPE 2>/dev/null | sed 's/^[^=]*= *//'

@@ -79,14 +79,10 @@ e2e_await "$START_LIMIT" "the tray icon to dock in trayer" e2e_icon_docked
 icon=$E2E_FOUND
 e2e_await "$START_LIMIT" "the notifier window to show" e2eb_window_sized "${NOTIFIER_SIZE[@]}"
 
-e2e_click_window "$icon" 3
-e2e_await 20 "the tray menu after a right click on the icon" e2eb_popup_shown
-e2e_keys Down Down Down Return
-e2e_await 20 "the menu to close" e2eb_popup_gone
-e2e_await 20 "the configuration window" e2eb_window_sized "${CONFIG_SIZE[@]}"
+e2eb_open_configuration "$icon"
 read -r config _ <<<"$E2E_FOUND"
 # The configuration window runs in a process of its own.
-config_pid=$(xprop -id "$config" _NET_WM_PID | awk '{ print $NF }')
+config_pid=$(e2eb_window_pid "$config")
 [[ $config_pid =~ ^[0-9]+$ ]] || e2e_fail "the configuration window names no process"
 
 # pick_list LINE: condition: one of the configuration window's pick lists reads LINE over AT-SPI ("name|text|

@@ -85,7 +85,7 @@ engine_mapped() {
     echo "process $1 maps no browser engine"
     return 1
 }
-config_pid=$(xprop -id "$config" _NET_WM_PID | awk '{ print $NF }')
+config_pid=$(e2eb_window_pid "$config")
 [[ $config_pid =~ ^[0-9]+$ && $config_pid != "$product" ]] ||
     e2e_fail "the configuration window is the resident's ($product), not a process of its own"
 engine_mapped "$config_pid" >/dev/null || e2e_fail "the configuration window's process maps no engine"

@@ -59,11 +59,7 @@ icon=$E2E_FOUND
 e2e_await "$START_LIMIT" "the notifier window to show" e2eb_window_sized "${NOTIFIER_SIZE[@]}"
 
 # "Create your Vistela", the third item of the menu.
-e2e_click_window "$icon" 3
-e2e_await 20 "the tray menu after a right click on the icon" e2eb_popup_shown
-e2e_keys Down Down Down Return
-e2e_await 20 "the menu to close" e2eb_popup_gone
-e2e_await 20 "the configuration window" e2eb_window_sized "${CONFIG_SIZE[@]}"
+e2eb_open_configuration "$icon"
 read -r config _ <<<"$E2E_FOUND"
 
 # type_into LEFT TOP WIDTH HEIGHT TEXT: replaces the text of the line edit placed there.
